@@ -1,0 +1,110 @@
+// Keys, key events and key-output steps: the vocabulary shared by the key-string
+// parser, the planner, the player and the platform back ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace murmex {
+
+enum class NamedKey : std::uint8_t {
+    Enter, Tab, Escape, Home, End, Left, Right, Up, Down, PageUp, PageDown,
+    NumLock, ScrollLock, PrintScreen, Break, Backspace, Clear, CapsLock,
+    Insert, Delete, Help,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
+    Multiply, Add, Subtract, Divide,  // numeric keypad
+};
+
+// The canonical upper-case name ("ENTER", "F12", "PGUP", ...).
+std::string_view namedKeyName(NamedKey key);
+
+enum class Modifier : std::uint8_t { Shift, Ctrl, Alt };
+inline constexpr Modifier kAllModifiers[] = {Modifier::Shift, Modifier::Ctrl, Modifier::Alt};
+
+// One abstract event of a parsed key string.
+struct KeyEvent {
+    enum class Kind : std::uint8_t { ModifierDown, ModifierUp, Key, Char };
+    Kind kind{};
+    Modifier modifier{};  // ModifierDown, ModifierUp
+    NamedKey key{};       // Key
+    char32_t ch = 0;      // Char
+
+    static KeyEvent down(Modifier m) { return {Kind::ModifierDown, m, {}, 0}; }
+    static KeyEvent up(Modifier m) { return {Kind::ModifierUp, m, {}, 0}; }
+    static KeyEvent press(NamedKey k) { return {Kind::Key, {}, k, 0}; }
+    static KeyEvent character(char32_t c) { return {Kind::Char, {}, {}, c}; }
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+// A platform key, opaque to the core (an X11 keycode; on Windows the virtual-key
+// code with its scan code).
+using KeyCode = std::uint32_t;
+
+// How the live layout produces a character or a named key.
+struct KeyMapping {
+    enum class Kind : std::uint8_t {
+        Key,      // press `key`, with Shift and/or AltGr as flagged
+        Spare,    // not in the layout: bind `symbol` to a spare key for the moment
+        Unicode,  // not in the layout: send the character itself (UTF-16 units)
+    };
+    Kind kind = Kind::Key;
+    KeyCode key = 0;
+    bool shift = false;
+    bool altGr = false;
+    std::uint32_t symbol = 0;
+};
+
+// A snapshot of the keyboard layout, read at the start of every message.
+class KeyboardLayout {
+public:
+    virtual ~KeyboardLayout() = default;
+    virtual KeyMapping mapChar(char32_t ch) const = 0;
+    virtual KeyMapping mapKey(NamedKey key) const = 0;
+    virtual KeyCode modifierKey(Modifier m) const = 0;
+    // The keys that together select the AltGr level (X11: ISO_Level3_Shift;
+    // Windows: Ctrl and Alt). Empty when the layout has no such level.
+    virtual std::vector<KeyCode> altGrKeys() const = 0;
+    // Keys with nothing bound to them, free for Spare mappings.
+    virtual std::vector<KeyCode> spareKeys() const = 0;
+};
+
+// One step of key output, sent to the platform with one system call each.
+struct Step {
+    enum class Kind : std::uint8_t {
+        Down,         // key down
+        Up,           // key up
+        Bind,         // bind `symbol` to the spare `key`
+        Unbind,       // give the spare `key` back
+        UnicodeDown,  // one UTF-16 unit `symbol`, pressed
+        UnicodeUp,    // one UTF-16 unit `symbol`, released
+        Wait,         // nothing is sent; the pause alone
+    };
+    Kind kind{};
+    KeyCode key = 0;
+    std::uint32_t symbol = 0;
+    int pauseMs = 0;       // time to leave after this step before the next one
+    bool hotKey = false;   // a press or release of the program's own hot key (F12)
+    friend bool operator==(const Step&, const Step&) = default;
+};
+
+// What the user is holding down when a message starts.
+struct LiveKeyboard {
+    bool capsLock = false;
+    std::vector<KeyCode> heldModifiers;  // Shift, Ctrl or Alt keys held down
+};
+
+// The platform's key output.
+class KeyOutput {
+public:
+    virtual ~KeyOutput() = default;
+    virtual std::unique_ptr<KeyboardLayout> readLayout() = 0;
+    virtual LiveKeyboard liveState() = 0;
+    // Sends one step; false when the system refused it (the input was blocked).
+    virtual bool send(const Step& step) = 0;
+};
+
+}  // namespace murmex

@@ -1,0 +1,203 @@
+#include "core/planner.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace murmex {
+namespace {
+
+class Planner {
+public:
+    Planner(const KeyboardLayout& layout, const Pacing& pacing)
+        : layout_(layout), pacing_(pacing), spares_(layout.spareKeys()) {
+        slots_.resize(spares_.size());
+    }
+
+    std::vector<Step> run(const std::vector<KeyEvent>& events, const PlanContext& context) {
+        for (KeyCode key : context.releaseFirst) emit({Step::Kind::Up, key, 0, pacing_.modifierSettleMs});
+        std::optional<KeyMapping> caps;
+        if (context.capsLockOn) {
+            KeyMapping m = layout_.mapKey(NamedKey::CapsLock);
+            if (m.kind == KeyMapping::Kind::Key) {
+                caps = m;
+                tap(m.key, false);
+            }
+        }
+        for (const KeyEvent& e : events) {
+            switch (e.kind) {
+            case KeyEvent::Kind::ModifierDown:
+                down(layout_.modifierKey(e.modifier), pacing_.modifierSettleMs);
+                if (e.modifier == Modifier::Shift) shiftHeldByString_ = true;
+                break;
+            case KeyEvent::Kind::ModifierUp:
+                up(layout_.modifierKey(e.modifier), pacing_.modifierSettleMs);
+                if (e.modifier == Modifier::Shift) shiftHeldByString_ = false;
+                break;
+            case KeyEvent::Kind::Key:
+                press(layout_.mapKey(e.key), e.key == NamedKey::F12, 0);
+                break;
+            case KeyEvent::Kind::Char: press(layout_.mapChar(e.ch), false, e.ch); break;
+            }
+        }
+        // Anything still down (only a malformed event list leaves some) goes up.
+        std::vector<KeyCode> still(downs_.begin(), downs_.end());
+        for (KeyCode key : still) up(key, pacing_.modifierSettleMs);
+        giveBackSpares();
+        if (caps) tap(caps->key, false);
+        return std::move(steps_);
+    }
+
+private:
+    void emit(Step step) { steps_.push_back(step); }
+
+    void down(KeyCode key, int pause, bool hotKey = false) {
+        if (!downs_.insert(key).second) return;  // already down: never pressed twice
+        emit({Step::Kind::Down, key, 0, pause, hotKey});
+    }
+
+    void up(KeyCode key, int pause, bool hotKey = false) {
+        if (downs_.erase(key) == 0) return;
+        emit({Step::Kind::Up, key, 0, pause, hotKey});
+    }
+
+    void tap(KeyCode key, bool hotKey) {
+        // A key the string already holds is pressed anew: up, then down again.
+        bool wasDown = downs_.count(key) != 0;
+        if (wasDown) up(key, pacing_.keyGapMs);
+        down(key, pacing_.keyHoldMs, hotKey);
+        up(key, pacing_.keyGapMs, hotKey);
+        if (wasDown) down(key, pacing_.modifierSettleMs);
+    }
+
+    void press(KeyMapping m, bool hotKey, char32_t ch) {
+        switch (m.kind) {
+        case KeyMapping::Kind::Key: return pressWithLevels(m, hotKey);
+        case KeyMapping::Kind::Spare: return pressSpare(m.symbol, hotKey);
+        case KeyMapping::Kind::Unicode:
+            if (ch == 0) return;  // a named key always has a key of its own
+            for (std::uint16_t unit : utf16Units(ch)) {
+                emit({Step::Kind::UnicodeDown, 0, unit, pacing_.keyHoldMs});
+                emit({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
+            }
+            return;
+        }
+    }
+
+    void pressWithLevels(const KeyMapping& m, bool hotKey) {
+        std::vector<KeyCode> extra;
+        auto hold = [&](KeyCode key) {
+            if (downs_.count(key)) return;
+            down(key, pacing_.modifierSettleMs);
+            extra.push_back(key);
+        };
+        if (m.altGr)
+            for (KeyCode key : layout_.altGrKeys()) hold(key);
+        if (m.shift && !shiftHeldByString_) hold(layout_.modifierKey(Modifier::Shift));
+        tap(m.key, hotKey);
+        for (auto it = extra.rbegin(); it != extra.rend(); ++it) up(*it, pacing_.modifierSettleMs);
+    }
+
+    struct Slot {
+        bool bound = false;
+        std::uint32_t symbol = 0;
+        std::size_t lastUse = 0;
+    };
+
+    void pressSpare(std::uint32_t symbol, bool hotKey) {
+        if (spares_.empty()) return;  // nowhere to put it: the character is left out
+        std::size_t chosen = slots_.size();
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].bound && slots_[i].symbol == symbol) chosen = i;
+        if (chosen == slots_.size()) {
+            // A free spare key, else the one used longest ago, once the target
+            // has had time to read its last press.
+            for (std::size_t i = 0; i < slots_.size() && chosen == slots_.size(); ++i)
+                if (!slots_[i].bound) chosen = i;
+            if (chosen == slots_.size()) {
+                chosen = 0;
+                for (std::size_t i = 1; i < slots_.size(); ++i)
+                    if (slots_[i].lastUse < slots_[chosen].lastUse) chosen = i;
+                emit({Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs});
+            }
+            slots_[chosen].bound = true;
+            slots_[chosen].symbol = symbol;
+            emit({Step::Kind::Bind, spares_[chosen], symbol, pacing_.spareBindMs});
+        }
+        slots_[chosen].lastUse = ++useCounter_;
+        tap(spares_[chosen], hotKey);
+    }
+
+    void giveBackSpares() {
+        bool any = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.bound; });
+        if (!any) return;
+        emit({Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs});
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i].bound) continue;
+            emit({Step::Kind::Unbind, spares_[i], slots_[i].symbol, 0});
+            slots_[i].bound = false;
+        }
+    }
+
+    const KeyboardLayout& layout_;
+    const Pacing& pacing_;
+    std::vector<KeyCode> spares_;
+    std::vector<Slot> slots_;
+    std::size_t useCounter_ = 0;
+    std::set<KeyCode> downs_;
+    bool shiftHeldByString_ = false;
+    std::vector<Step> steps_;
+};
+
+}  // namespace
+
+std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLayout& layout,
+                           const PlanContext& context, const Pacing& pacing) {
+    return Planner(layout, pacing).run(events, context);
+}
+
+bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst) {
+    std::set<KeyCode> down;
+    std::set<KeyCode> bound;
+    std::set<std::uint32_t> unicodeDown;
+    std::multiset<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
+    for (const Step& s : steps) {
+        switch (s.kind) {
+        case Step::Kind::Down:
+            if (!down.insert(s.key).second) return false;
+            break;
+        case Step::Kind::Up:
+            if (down.erase(s.key) == 0) {
+                auto it = mayRelease.find(s.key);
+                if (it == mayRelease.end()) return false;
+                mayRelease.erase(it);
+            }
+            break;
+        case Step::Kind::Bind:
+            if (down.count(s.key)) return false;  // never rebind a key that is down
+            bound.insert(s.key);
+            break;
+        case Step::Kind::Unbind:
+            if (down.count(s.key) || bound.erase(s.key) == 0) return false;
+            break;
+        case Step::Kind::UnicodeDown:
+            if (!unicodeDown.insert(s.symbol).second) return false;
+            break;
+        case Step::Kind::UnicodeUp:
+            if (unicodeDown.erase(s.symbol) == 0) return false;
+            break;
+        case Step::Kind::Wait: break;
+        }
+    }
+    return down.empty() && bound.empty() && unicodeDown.empty();
+}
+
+std::vector<std::uint16_t> utf16Units(char32_t ch) {
+    if (ch >= 0x10000 && ch <= 0x10FFFF) {
+        char32_t v = ch - 0x10000;
+        return {static_cast<std::uint16_t>(0xD800 + (v >> 10)), static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF))};
+    }
+    return {static_cast<std::uint16_t>(ch)};
+}
+
+}  // namespace murmex

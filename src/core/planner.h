@@ -1,0 +1,41 @@
+// The planner turns the key events of one message into the exact steps the
+// platform sends, for the keyboard layout that is live when the message starts.
+#pragma once
+
+#include <vector>
+
+#include "core/keys.h"
+
+namespace murmex {
+
+// Every pause of key output lives here. The values are the smallest at which
+// every character arrived in xterm and in a Java text field, with a margin
+// (bench/typing measures them).
+struct Pacing {
+    int keyHoldMs = 1;        // key down -> key up
+    int keyGapMs = 1;         // key up -> next key
+    int modifierSettleMs = 1; // after a modifier goes down or up
+    int spareBindMs = 5;      // after binding a spare key, before pressing it
+    int spareReleaseMs = 60;  // after the last press of a spare key, before it is bound anew or given back
+};
+
+inline constexpr Pacing kDefaultPacing{};
+
+struct PlanContext {
+    bool capsLockOn = false;
+    // Modifier keys the user still holds: released first, never pressed again.
+    std::vector<KeyCode> releaseFirst;
+};
+
+std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLayout& layout,
+                           const PlanContext& context, const Pacing& pacing = kDefaultPacing);
+
+// True when the steps leave nothing held and nothing bound: every Down is
+// followed by its Up, every Bind by its Unbind, no key goes down twice, and no
+// key goes up that was not down (the keys in `releasedFirst` excepted).
+bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {});
+
+// UTF-16 units of one code point.
+std::vector<std::uint16_t> utf16Units(char32_t ch);
+
+}  // namespace murmex

@@ -1,0 +1,148 @@
+#include "core/player.h"
+
+#include <utility>
+
+#include "core/keystrings.h"
+
+namespace murmex {
+
+Player::Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pacing pacing)
+    : output_(output), timer_(timer), clock_(clock), pacing_(pacing) {
+    timer_.disable();
+    timer_.setHandler([this] { onTimer(); });
+}
+
+Player::~Player() {
+    abort();
+    timer_.setHandler({});
+}
+
+void Player::typeMessage(const std::string& text) {
+    if (busy()) {
+        if (waiting_) ++dropped_;
+        waiting_ = text;
+        return;
+    }
+    begin(text);
+}
+
+bool Player::masksHotKey() const {
+    return hotKeyDown_ || clock_.nowMs() < hotKeyUpAt_ + kHotKeyMaskMs;
+}
+
+void Player::dropWaiting() {
+    if (waiting_) ++dropped_;
+    waiting_.reset();
+}
+
+void Player::abort() {
+    waiting_.reset();
+    timer_.disable();
+    steps_.clear();
+    next_ = 0;
+    typing_ = false;
+    waitingForUser_ = false;
+    releaseAll();
+}
+
+void Player::begin(std::string text) {
+    current_ = std::move(text);
+    LiveKeyboard live = output_.liveState();
+    if (!live.heldModifiers.empty()) {
+        // Give the user a moment to let go of a modifier before typing.
+        waitingForUser_ = true;
+        userDeadline_ = clock_.nowMs() + kModifierWaitMs;
+        schedule(kModifierPollMs);
+        return;
+    }
+    plan();
+}
+
+void Player::plan() {
+    waitingForUser_ = false;
+    LiveKeyboard live = output_.liveState();
+    PlanContext context;
+    context.capsLockOn = live.capsLock;
+    context.releaseFirst = live.heldModifiers;  // still held after the wait: released, never pressed again
+    std::unique_ptr<KeyboardLayout> layout = output_.readLayout();
+    steps_ = planKeys(messageKeyEvents(current_).events, *layout, context, pacing_);
+    next_ = 0;
+    typing_ = true;
+    run();
+}
+
+void Player::onTimer() {
+    if (waitingForUser_) {
+        if (!output_.liveState().heldModifiers.empty() && clock_.nowMs() < userDeadline_) return;
+        timer_.disable();
+        plan();
+        return;
+    }
+    timer_.disable();
+    run();
+}
+
+void Player::schedule(int ms) {
+    timer_.setPeriod(ms);
+    timer_.enable();
+}
+
+void Player::run() {
+    while (typing_ && next_ < steps_.size()) {
+        const Step& step = steps_[next_++];
+        if (step.kind != Step::Kind::Wait && !output_.send(step)) {
+            // The system refused the input: give this message up.
+            ++blocked_;
+            releaseAll();
+            finishMessage();
+            return;
+        }
+        switch (step.kind) {
+        case Step::Kind::Down: down_.insert(step.key); break;
+        case Step::Kind::Up: down_.erase(step.key); break;
+        case Step::Kind::Bind: bound_.insert(step.key); break;
+        case Step::Kind::Unbind: bound_.erase(step.key); break;
+        case Step::Kind::UnicodeDown: unicodeDown_.insert(step.symbol); break;
+        case Step::Kind::UnicodeUp: unicodeDown_.erase(step.symbol); break;
+        case Step::Kind::Wait: break;
+        }
+        if (step.hotKey) {
+            hotKeyDown_ = step.kind == Step::Kind::Down;
+            if (!hotKeyDown_) hotKeyUpAt_ = clock_.nowMs();
+        }
+        // The pause after the last step also keeps a waiting message apart.
+        if (step.pauseMs > 0 && (next_ < steps_.size() || waiting_)) {
+            schedule(step.pauseMs);
+            return;
+        }
+    }
+    if (typing_) finishMessage();
+}
+
+void Player::finishMessage() {
+    typing_ = false;
+    steps_.clear();
+    next_ = 0;
+    if (waiting_) {
+        std::string text = std::move(*waiting_);
+        waiting_.reset();
+        begin(std::move(text));
+    } else {
+        timer_.disable();
+    }
+}
+
+void Player::releaseAll() {
+    for (KeyCode key : std::set<KeyCode>(down_)) output_.send({Step::Kind::Up, key, 0, 0});
+    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_)) output_.send({Step::Kind::UnicodeUp, 0, unit, 0});
+    for (KeyCode key : std::set<KeyCode>(bound_)) output_.send({Step::Kind::Unbind, key, 0, 0});
+    if (hotKeyDown_) {
+        hotKeyDown_ = false;
+        hotKeyUpAt_ = clock_.nowMs();
+    }
+    down_.clear();
+    unicodeDown_.clear();
+    bound_.clear();
+}
+
+}  // namespace murmex

@@ -1,0 +1,74 @@
+// The player types messages through the platform's key output, one step at a
+// time, paced by a precise timer on the user-interface thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/planner.h"
+#include "core/ports.h"
+
+namespace murmex {
+
+class Player final : public Typist {
+public:
+    // How long a message waits for the user to let go of Shift, Ctrl or Alt.
+    static constexpr int kModifierWaitMs = 500;
+    static constexpr int kModifierPollMs = 10;
+    // How long after its own F12 the program ignores the key.
+    static constexpr int kHotKeyMaskMs = 300;
+
+    Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pacing pacing = kDefaultPacing);
+    ~Player() override;
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    // Queues a message and its Enter. Messages never interleave; a message that
+    // is still waiting when a newer one comes is dropped.
+    void typeMessage(const std::string& text) override;
+    bool masksHotKey() const override;
+    void dropWaiting() override;
+
+    // Stops at once: whatever is held goes up and every spare key is given back.
+    void abort();
+
+    bool busy() const { return typing_ || waitingForUser_; }
+    // Messages given up because the system refused their input.
+    int blockedMessages() const { return blocked_; }
+    int droppedMessages() const { return dropped_; }
+
+private:
+    void begin(std::string text);
+    void plan();
+    void onTimer();
+    void run();
+    void finishMessage();
+    void releaseAll();
+    void schedule(int ms);
+
+    KeyOutput& output_;
+    RepeatingTimer& timer_;
+    const Clock& clock_;
+    Pacing pacing_;
+
+    std::optional<std::string> waiting_;
+    std::string current_;
+    bool typing_ = false;
+    bool waitingForUser_ = false;
+    std::int64_t userDeadline_ = 0;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+
+    std::set<KeyCode> down_;
+    std::set<KeyCode> bound_;
+    std::set<std::uint32_t> unicodeDown_;
+    bool hotKeyDown_ = false;
+    std::int64_t hotKeyUpAt_ = INT64_MIN / 2;
+    int blocked_ = 0;
+    int dropped_ = 0;
+};
+
+}  // namespace murmex

@@ -1,0 +1,120 @@
+// The interfaces the core needs from the outside world. Everything here is
+// plain C++: the real implementations live under src/platform/, the in-memory
+// ones beside the tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/keys.h"
+
+namespace murmex {
+
+// The ordered list of messages shown in the main window. Indexes run from 0 to
+// count() - 1; currentIndex() is -1 when no item is current.
+class MessageList {
+public:
+    virtual ~MessageList() = default;
+    virtual int count() const = 0;
+    // The text at an index; nullopt when there is no item there.
+    virtual std::optional<std::string> text(int index) const = 0;
+    virtual int currentIndex() const = 0;
+    // Makes the item current and highlighted; an index outside the list is ignored.
+    virtual void select(int index) = 0;
+    virtual void append(std::string text) = 0;
+    // Removing an item leaves no item current.
+    virtual bool removeAt(int index) = 0;
+    virtual bool replaceAt(int index, std::string text) = 0;
+    virtual void clear() = 0;
+};
+
+// A repeating timer on the user-interface thread. While a handler runs, the
+// same timer never raises its event again.
+class RepeatingTimer {
+public:
+    virtual ~RepeatingTimer() = default;
+    virtual void setPeriod(int milliseconds) = 0;
+    virtual int period() const = 0;
+    virtual void enable() = 0;
+    virtual void disable() = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void setHandler(std::function<void()> handler) = 0;
+};
+
+// Modal boxes captioned with the application title.
+class MessageBox {
+public:
+    virtual ~MessageBox() = default;
+    // Critical icon, one OK button; returns when dismissed.
+    virtual void critical(const std::string& text) = 0;
+};
+
+class InputBox {
+public:
+    virtual ~InputBox() = default;
+    // OK gives the text of the entry field, Cancel the empty text.
+    virtual std::string ask(const std::string& prompt, const std::string& defaultText) = 0;
+};
+
+// Whether a key is down at this moment, whichever window has the focus.
+class KeyState {
+public:
+    virtual ~KeyState() = default;
+    virtual bool isDown(NamedKey key) = 0;
+};
+
+// Pseudo-random numbers, re-seeded from the clock before a draw.
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void reseedFromClock() = 0;
+    // A single-precision draw r with 0 <= r < 1.
+    virtual float next() = 0;
+};
+
+// Monotonic milliseconds.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual std::int64_t nowMs() const = 0;
+};
+
+// The user's regional number format, as UTF-8 texts.
+struct NumberFormat {
+    std::string decimalSeparator = ".";
+    std::string plusSign = "+";
+    std::string minusSign = "-";
+    std::string exponent = "e";  // matched without regard to case
+};
+
+// What the talk control changes on the main window.
+class TalkWindow {
+public:
+    virtual ~TalkWindow() = default;
+    virtual std::string rateText() const = 0;
+    virtual void minimize() = 0;
+    virtual void setRateLocked(bool locked) = 0;
+    // The four list buttons, in the order the caller hides or shows them.
+    enum class Button { Delete, AddMsg, About, Edit };
+    virtual void setButtonVisible(Button button, bool visible) = 0;
+    virtual void setStartCaption(const std::string& caption) = 0;
+    virtual void setCaption(const std::string& caption) = 0;
+};
+
+// Types messages into the focused window. Each message is followed by Enter.
+class Typist {
+public:
+    virtual ~Typist() = default;
+    virtual void typeMessage(const std::string& text) = 0;
+    // True while a hot-key press may be one the typist made itself.
+    virtual bool masksHotKey() const = 0;
+    // Talking stopped: the message being typed finishes, any waiting one is dropped.
+    virtual void dropWaiting() = 0;
+};
+
+}  // namespace murmex

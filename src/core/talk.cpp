@@ -1,0 +1,151 @@
+#include "core/talk.h"
+
+#include <climits>
+#include <cmath>
+
+#include "core/numbers.h"
+
+namespace murmex {
+namespace {
+
+int toPeriod(double ms) {
+    double rounded = roundHalfEven(ms);
+    if (!(rounded >= 1.0)) return 1;  // NaN included
+    if (rounded > INT_MAX) return INT_MAX;
+    return static_cast<int>(rounded);
+}
+
+}  // namespace
+
+Talk::Talk(TalkPorts ports) : p_(std::move(ports)) {
+    for (int i = 0; i < static_cast<int>(p_.timers.size()); ++i) {
+        p_.timers[i]->disable();
+        p_.timers[i]->setHandler([this, i] { sendTick(i); });
+    }
+    p_.keyCatch.setHandler([this] { pollF12(); });
+    p_.keyCatch.setPeriod(kKeyCatchPeriodMs);
+    p_.keyCatch.enable();
+}
+
+Talk::~Talk() {
+    for (RepeatingTimer* t : p_.timers) {
+        t->disable();
+        t->setHandler({});
+    }
+    p_.keyCatch.disable();
+    p_.keyCatch.setHandler({});
+}
+
+std::string Talk::InputTest() const {
+    const std::string rate = p_.window.rateText();
+    if (!isNumeric(rate, p_.numberFormat)) return kRateNotNumber;
+    const double v = leadingNumber(rate);
+    if (v > 10 || v < 1) return kRateOutOfRange;
+    if (p_.list.count() < 1) return kNoMessage;
+    return kInputOk;
+}
+
+void Talk::SStart() {
+    if (started_) {
+        EnableAll();
+        return;
+    }
+    const std::string result = InputTest();
+    if (result != kInputOk) {
+        p_.messageBox.critical(result);
+        return;
+    }
+    // Only an edited settings store gives a way outside 0 to 3; it talks top to bottom.
+    const int way = (p_.values.Way >= 0 && p_.values.Way <= 3) ? p_.values.Way : 0;
+    RepeatingTimer& timer = *p_.timers[way];
+    timer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
+    timer.enable();
+    DisableAll();
+}
+
+void Talk::DisableAll() {
+    p_.window.minimize();
+    p_.window.setRateLocked(true);
+    for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
+                   TalkWindow::Button::Edit})
+        p_.window.setButtonVisible(b, false);
+    p_.window.setStartCaption("&Stop (F12)");
+    started_ = true;
+    p_.window.setCaption("MRV - Started");
+}
+
+void Talk::EnableAll() {
+    for (RepeatingTimer* t : p_.timers) t->disable();
+    p_.typist.dropWaiting();
+    p_.window.setRateLocked(false);
+    for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
+                   TalkWindow::Button::Edit})
+        p_.window.setButtonVisible(b, true);
+    p_.window.setStartCaption("&Start (F12)");
+    started_ = false;
+    msgPos_ = 0;
+    p_.window.setCaption("MRV - Stopped");
+}
+
+void Talk::sendTick(int i) {
+    const int count = p_.list.count();
+    int index = -1;
+    switch (i) {
+    case 0:
+        if (msgPos_ > count - 1) msgPos_ = 0;
+        index = msgPos_;
+        break;
+    case 1:
+        if (msgPos_ < 0 || msgPos_ > count - 1) msgPos_ = count - 1;
+        index = msgPos_;
+        break;
+    case 2: {
+        p_.random.reseedFromClock();
+        const float r1 = p_.random.next();
+        const double product = static_cast<double>(r1) * static_cast<double>(static_cast<float>(count));
+        index = static_cast<int>(std::floor(product));
+        if (index >= count) index = count - 1;
+        break;
+    }
+    default: index = p_.list.currentIndex(); break;
+    }
+
+    // No item there (the list was cleared or shortened while talking, or
+    // nothing is selected): nothing is typed and talking goes on.
+    if (std::optional<std::string> text = p_.list.text(index)) {
+        p_.typist.typeMessage(*text);
+        if (i == 0) {
+            p_.list.select(index);
+            ++msgPos_;
+        } else if (i == 1) {
+            p_.list.select(index);
+            --msgPos_;
+        } else if (i == 2) {
+            p_.list.select(index);
+        }
+    }
+
+    p_.random.reseedFromClock();
+    const float r = p_.random.next();
+    p_.timers[i]->setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.Delay));
+}
+
+int Talk::nextPeriod(double rateSeconds, float r, int delaySeconds) {
+    // A negative delay adds nothing: a period never falls below the rate.
+    const double extra = delaySeconds > 0 ? static_cast<double>(r) * 1000.0 * delaySeconds : 0.0;
+    return toPeriod(rateSeconds * 1000.0 + extra);
+}
+
+void Talk::pollF12() {
+    const bool down = p_.keyState.isDown(NamedKey::F12) && !p_.typist.masksHotKey();
+    if (down) {
+        keyFlag_ = kHotKeyLatched;
+        return;
+    }
+    if (keyFlag_ == kHotKeyLatched) {
+        SStart();
+        keyFlag_.clear();
+    }
+}
+
+}  // namespace murmex

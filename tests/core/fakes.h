@@ -1,0 +1,149 @@
+// In-memory stand-ins for the ports, for the core's tests.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/ports.h"
+
+namespace murmex::testing {
+
+class FakeTimer final : public RepeatingTimer {
+public:
+    void setPeriod(int ms) override {
+        period_ = ms;
+        periods.push_back(ms);
+    }
+    int period() const override { return period_; }
+    void enable() override {
+        enabled_ = true;
+        ++enables;
+    }
+    void disable() override { enabled_ = false; }
+    bool isEnabled() const override { return enabled_; }
+    void setHandler(std::function<void()> h) override { handler_ = std::move(h); }
+    // Raises one event, as the toolkit would when the period has passed.
+    void fire() {
+        if (enabled_ && handler_) handler_();
+    }
+    std::vector<int> periods;
+    int enables = 0;
+
+private:
+    int period_ = 0;
+    bool enabled_ = false;
+    std::function<void()> handler_;
+};
+
+class FakeClock final : public Clock {
+public:
+    std::int64_t nowMs() const override { return now; }
+    std::int64_t now = 1'000'000;
+};
+
+class FakeList final : public MessageList {
+public:
+    explicit FakeList(std::vector<std::string> initial = {}) : items(std::move(initial)) {}
+    int count() const override { return static_cast<int>(items.size()); }
+    std::optional<std::string> text(int i) const override {
+        if (i < 0 || i >= count()) return std::nullopt;
+        return items[static_cast<std::size_t>(i)];
+    }
+    int currentIndex() const override { return current; }
+    void select(int i) override {
+        if (i >= 0 && i < count()) current = i;
+    }
+    void append(std::string t) override { items.push_back(std::move(t)); }
+    bool removeAt(int i) override {
+        if (i < 0 || i >= count()) return false;
+        items.erase(items.begin() + i);
+        current = -1;
+        return true;
+    }
+    bool replaceAt(int i, std::string t) override {
+        if (i < 0 || i >= count()) return false;
+        items[static_cast<std::size_t>(i)] = std::move(t);
+        return true;
+    }
+    void clear() override {
+        items.clear();
+        current = -1;
+    }
+    std::vector<std::string> items;
+    int current = -1;
+};
+
+class FakeWindow final : public TalkWindow {
+public:
+    std::string rateText() const override { return rate; }
+    void minimize() override {
+        minimized = true;
+        calls.push_back("minimize");
+    }
+    void setRateLocked(bool l) override {
+        rateLocked = l;
+        calls.push_back(l ? "lock" : "unlock");
+    }
+    void setButtonVisible(Button b, bool v) override {
+        static const char* names[] = {"Delete", "AddMsg", "About", "Edit"};
+        calls.push_back(std::string(v ? "show " : "hide ") + names[static_cast<int>(b)]);
+        hidden[static_cast<int>(b)] = !v;
+    }
+    void setStartCaption(const std::string& c) override {
+        startCaption = c;
+        calls.push_back("start caption " + c);
+    }
+    void setCaption(const std::string& c) override {
+        caption = c;
+        calls.push_back("caption " + c);
+    }
+    std::string rate = "5";
+    bool minimized = false;
+    bool rateLocked = false;
+    bool hidden[4] = {false, false, false, false};
+    std::string startCaption = "Start (F12)";
+    std::string caption = "RuneScape Murmex Professional";
+    std::vector<std::string> calls;
+};
+
+class FakeMessageBox final : public MessageBox {
+public:
+    void critical(const std::string& text) override {
+        shown.push_back(text);
+        if (onShow) onShow();
+    }
+    std::vector<std::string> shown;
+    std::function<void()> onShow;  // runs while the box is "open"
+};
+
+class FakeKeyState final : public KeyState {
+public:
+    bool isDown(NamedKey key) override { return key == NamedKey::F12 && f12Down; }
+    bool f12Down = false;
+};
+
+class FakeRandom final : public RandomSource {
+public:
+    void reseedFromClock() override { ++reseeds; }
+    float next() override {
+        if (draws.empty()) return 0.0f;
+        float r = draws.front();
+        draws.pop_front();
+        return r;
+    }
+    std::deque<float> draws;
+    int reseeds = 0;
+};
+
+class FakeTypist final : public Typist {
+public:
+    void typeMessage(const std::string& text) override { typed.push_back(text); }
+    bool masksHotKey() const override { return masking; }
+    void dropWaiting() override { ++drops; }
+    std::vector<std::string> typed;
+    bool masking = false;
+    int drops = 0;
+};
+
+}  // namespace murmex::testing

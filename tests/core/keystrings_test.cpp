@@ -1,0 +1,157 @@
+#include "core/keystrings.h"
+
+#include <gtest/gtest.h>
+
+#include "core/planner.h"
+#include "platform/recording/recording_key_output.h"
+
+namespace murmex {
+namespace {
+
+using E = KeyEvent;
+using M = Modifier;
+
+// What a US text field receives for one message, without the closing Enter.
+std::string typedOnUs(const std::string& message, bool* literal = nullptr) {
+    MessageKeys keys = messageKeyEvents(message);
+    if (literal) *literal = keys.literal;
+    FakeLayout layout = FakeLayout::us();
+    std::string typed = simulateTyping(planKeys(keys.events, layout, {}), layout);
+    EXPECT_FALSE(typed.empty());
+    EXPECT_EQ(typed.back(), '\n') << "every message ends with Enter";
+    if (!typed.empty()) typed.pop_back();
+    return typed;
+}
+
+TEST(KeyStringTest, TypesWhatATextFieldShouldReceive) {
+    const struct {
+        const char* keys;
+        const char* typed;
+        bool literal;
+    } cases[] = {
+        {"glow1:wave:hello", "glow1:wave:hello", false},
+        {"Hello World!", "Hello World!", false},
+        {"+a", "A", false},
+        {"+ab", "Ab", false},
+        {"+(ab)c", "ABc", false},
+        {"+1", "!", false},
+        {"lol (jk)", "lol jk", false},
+        {"2+2=4", "2@=4", false},
+        {"2{+}2=4", "2+2=4", false},
+        {"a~b", "a\nb", false},
+        {"{a 3}", "aaa", false},
+        {"{LEFT 2}", "<LEFT><LEFT>", false},
+        {"{ENTER 0}", "", false},
+        {"{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}", "%^+(){}~[]", false},
+        {"[PvP] go", "[PvP] go", false},
+        {"café", "café", false},
+        {"{enter}", "\n", false},
+        {"{Enter}", "\n", false},
+        {"{é 2}", "éé", false},
+        {"{} 2}", "}}", false},
+        {"x{ENTER  2}y", "x\n\ny", false},
+        {"{a 0003}", "aaa", false},
+        {"tab\there", "tab\there", false},
+        {"two\nlines", "two\nlines", false},
+        {"^a", "<^a>", false},
+        {"%(fe)", "<%f><%e>", false},
+        {"100%", "100", false},
+        {"((( deep )))", " deep ", false},
+        {"hi :)", "hi :)", true},
+        {"meet at {bank}", "meet at {bank}", true},
+        {"C++", "C++", true},
+        {"}", "}", true},
+        {"50% off (today", "50% off (today", true},
+    };
+    for (const auto& c : cases) {
+        bool literal = false;
+        EXPECT_EQ(typedOnUs(c.keys, &literal), c.typed) << c.keys;
+        EXPECT_EQ(literal, c.literal) << c.keys;
+    }
+}
+
+TEST(KeyStringTest, RejectsMalformedStrings) {
+    const char* malformed[] = {
+        "}",          "{a}}",       "{",         "abc{",        "{ENTER",   "{ENTER ",  "{ENTER 12",
+        "{ENTER x}",  "{ENTER 3 }", "{ENTER -1}", "{a b}",      "{PG UP}",  "{FOO}",    "{}",
+        "{ }",        "{{ENTER}}",  "{a 1001}",  "{a 99999999999999999999}", "++a",      "C++",
+        "+(a+b)",     "^(a^b)",     "%%",        "((((a))))",   ")",        "(a",       "a)b",
+        "{SPACE}",    "{WIN}",      "{F17}",     "{F0}",        "{ab}",     "{}a",      "hi :)",
+        "{ENTER\t}",  "{ 3}",
+    };
+    for (const char* text : malformed) {
+        ParsedKeyString parsed = parseKeyString(text);
+        EXPECT_FALSE(parsed.ok()) << text;
+        EXPECT_TRUE(parsed.events.empty()) << text << ": nothing of a malformed string is typed";
+    }
+    EXPECT_TRUE(parseKeyString("{a 1000}").ok());
+    EXPECT_TRUE(parseKeyString("+^%a").ok());
+    EXPECT_TRUE(parseKeyString("((()))").ok());
+    EXPECT_TRUE(parseKeyString("+(a)+(b)").ok());
+}
+
+TEST(KeyStringTest, HoldsAndReleasesModifiersInTheDocumentedOrder) {
+    const struct {
+        const char* keys;
+        std::vector<KeyEvent> events;
+    } cases[] = {
+        {"+(a^bc)",
+         {E::down(M::Shift), E::character('a'), E::down(M::Ctrl), E::character('b'), E::up(M::Ctrl),
+          E::character('c'), E::up(M::Shift)}},
+        // Pressed in the written order, released Shift, Ctrl, Alt.
+        {"%^+a",
+         {E::down(M::Alt), E::down(M::Ctrl), E::down(M::Shift), E::character('a'), E::up(M::Shift), E::up(M::Ctrl),
+          E::up(M::Alt)}},
+        // ~ does not use up the pending Shift.
+        {"+~a", {E::down(M::Shift), E::press(NamedKey::Enter), E::character('a'), E::up(M::Shift)}},
+        // A modifier left at the end is pressed and released.
+        {"1%", {E::character('1'), E::down(M::Alt), E::up(M::Alt)}},
+        // A count of 0 presses nothing but still uses the modifier up.
+        {"+{a 0}b", {E::down(M::Shift), E::up(M::Shift), E::character('b')}},
+        {"^{LEFT 2}",
+         {E::down(M::Ctrl), E::press(NamedKey::Left), E::press(NamedKey::Left), E::up(M::Ctrl)}},
+        {"{+ 2}", {E::press(NamedKey::Add), E::press(NamedKey::Add)}},
+        // A modifier pending at the end of a group is released there, before the group's own.
+        {"+(a^)b", {E::down(M::Shift), E::character('a'), E::down(M::Ctrl), E::up(M::Ctrl), E::up(M::Shift),
+                    E::character('b')}},
+        {"{F12}{f16}{Bksp}{ESC}",
+         {E::press(NamedKey::F12), E::press(NamedKey::F16), E::press(NamedKey::Backspace), E::press(NamedKey::Escape)}},
+    };
+    for (const auto& c : cases) {
+        ParsedKeyString parsed = parseKeyString(c.keys);
+        ASSERT_TRUE(parsed.ok()) << c.keys << ": " << parsed.error->message;
+        EXPECT_EQ(parsed.events, c.events) << c.keys;
+    }
+}
+
+TEST(KeyStringTest, EnterAfterAMessageIsNeverReachedByItsModifiers) {
+    // "a+" ends with a Shift tap; the Enter that follows is a plain Enter.
+    MessageKeys keys = messageKeyEvents("a+");
+    EXPECT_FALSE(keys.literal);
+    EXPECT_EQ(keys.events, (std::vector<KeyEvent>{E::character('a'), E::down(M::Shift), E::up(M::Shift),
+                                                  E::press(NamedKey::Enter)}));
+}
+
+TEST(KeyStringTest, EveryNamedKeyIsKnownByItsNameInAnyCase) {
+    const char* names[] = {"ENTER", "TAB", "ESC", "ESCAPE", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN", "PGUP",
+                           "PGDN", "NUMLOCK", "SCROLLLOCK", "PRTSC", "BREAK", "BACKSPACE", "BKSP", "BS", "CLEAR",
+                           "CAPSLOCK", "INS", "INSERT", "DEL", "DELETE", "HELP", "MULTIPLY", "ADD", "SUBTRACT",
+                           "DIVIDE"};
+    for (const char* name : names) {
+        std::string lower(name);
+        for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
+        EXPECT_TRUE(namedKeyFromName(name)) << name;
+        EXPECT_EQ(namedKeyFromName(name), namedKeyFromName(lower)) << name;
+    }
+    for (int f = 1; f <= 16; ++f) EXPECT_TRUE(namedKeyFromName("F" + std::to_string(f))) << f;
+}
+
+TEST(KeyStringTest, MalformedUtf8BecomesReplacementCharacters) {
+    EXPECT_EQ(decodeUtf8("a\xC3"), (std::u32string{U'a', U'\uFFFD'}));
+    EXPECT_EQ(decodeUtf8("\xE2\x82\xAC\xFF"), (std::u32string{U'€', U'\uFFFD'}));
+    EXPECT_EQ(decodeUtf8("\xC0\xAF"), (std::u32string{U'\uFFFD', U'\uFFFD'}));  // overlong
+    EXPECT_EQ(encodeUtf8(U"café €𝄞"), "café €𝄞");
+}
+
+}  // namespace
+}  // namespace murmex

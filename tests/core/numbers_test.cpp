@@ -1,0 +1,91 @@
+#include "core/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace murmex {
+namespace {
+
+const NumberFormat kEnUs{".", "+", "-", "e"};
+const NumberFormat kDeDe{",", "+", "-", "e"};
+const NumberFormat kFrFr{",", "+", "-", "e"};
+// A format whose minus sign is not ASCII (as some locales have).
+const NumberFormat kTypographicMinus{",", "+", "\u2212", "e"};
+
+struct NumericCase {
+    const char* text;
+    bool enUs, deDe, frFr;
+};
+
+TEST(NumericTest, FollowsTheUsersFormat) {
+    const NumericCase cases[] = {
+        {"5", true, true, true},
+        {"  5  ", true, true, true},
+        {"2.5", true, false, false},
+        {"2,5", false, true, true},
+        {"-0.5", true, false, false},
+        {"+3", true, true, true},
+        {"-3", true, true, true},
+        {".5", true, false, false},
+        {",5", false, true, true},
+        {"5.", true, false, false},
+        {"1e3", true, true, true},
+        {"1E-3", true, true, true},
+        {"2.5e+1", true, false, false},
+        {"2,5e1", false, true, true},
+        {"", false, false, false},
+        {"   ", false, false, false},
+        {"abc", false, false, false},
+        {"5a", false, false, false},
+        {"1e", false, false, false},
+        {"e5", false, false, false},
+        {".", false, false, false},
+        {"-", false, false, false},
+        {"1.2.3", false, false, false},
+        {"1,2,3", false, false, false},
+        {"1 000", false, false, false},
+        {"\t5", false, false, false},  // only blanks are trimmed
+        {"--5", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isNumeric(c.text, kEnUs), c.enUs) << "en_US: '" << c.text << "'";
+        EXPECT_EQ(isNumeric(c.text, kDeDe), c.deDe) << "de_DE: '" << c.text << "'";
+        EXPECT_EQ(isNumeric(c.text, kFrFr), c.frFr) << "fr_FR: '" << c.text << "'";
+    }
+}
+
+TEST(NumericTest, AcceptsTheFormatsOwnMinusSignBesideTheAsciiOne) {
+    EXPECT_TRUE(isNumeric("\u22122,5", kTypographicMinus));
+    EXPECT_TRUE(isNumeric("-2,5", kTypographicMinus));
+    EXPECT_FALSE(isNumeric("\u2212", kTypographicMinus));
+}
+
+TEST(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"5", 5},           {"2.5", 2.5},     {"2,5", 2},         {"10.5", 10.5},   {"  7", 7},
+        {"1 2 3", 123},     {"\t4\n2", 42},   {"abc", 0},         {"", 0},          {"3abc", 3},
+        {"-0.5", -0.5},     {"+2", 2},        {"1e3", 1000},      {"1E-1", 0.1},    {"1e", 1},
+        {"1e+", 1},         {"2.5.1", 2.5},   {".5", 0.5},        {"5.", 5},        {"- 4", -4},
+        {"1,000", 1},       {"0x10", 0},      {"1e400x", std::numeric_limits<double>::infinity()},
+    };
+    for (const auto& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(RoundHalfEvenTest, RoundsHalvesToTheEvenNeighbour) {
+    const struct {
+        double in, out;
+    } cases[] = {
+        {1.5, 2},  {2.5, 2},   {3.5, 4},   {0.5, 0},      {-0.5, -0.0}, {-1.5, -2}, {-2.5, -2},
+        {2.4, 2},  {2.6, 3},   {2500, 2500}, {2499.5, 2500}, {2500.5, 2500}, {-2.6, -3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+    EXPECT_TRUE(std::isinf(roundHalfEven(std::numeric_limits<double>::infinity())));
+}
+
+}  // namespace
+}  // namespace murmex

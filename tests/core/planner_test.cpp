@@ -1,0 +1,174 @@
+#include "core/planner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/keystrings.h"
+#include "platform/recording/recording_key_output.h"
+
+namespace murmex {
+namespace {
+
+using K = Step::Kind;
+
+std::vector<Step> plan(const std::string& message, const FakeLayout& layout, const PlanContext& context = {}) {
+    return planKeys(messageKeyEvents(message).events, layout, context);
+}
+
+int countKind(const std::vector<Step>& steps, K kind, KeyCode key = 0) {
+    return static_cast<int>(std::count_if(steps.begin(), steps.end(), [&](const Step& s) {
+        return s.kind == kind && (key == 0 || s.key == key);
+    }));
+}
+
+struct NamedLayout {
+    const char* name;
+    FakeLayout layout;
+};
+
+std::vector<NamedLayout> layouts() {
+    return {
+        {"us", FakeLayout::us()},
+        {"german", FakeLayout::german()},
+        {"us, one spare key", FakeLayout::us().setSpareKeys({230})},
+        {"us, unicode for missing", FakeLayout::us().setUnicodeForMissing(true)},
+        {"german, no F12, unicode", FakeLayout::german().setUnicodeForMissing(true).removeNamedKey(NamedKey::F12)},
+    };
+}
+
+const char* kMessages[] = {
+    "glow1:wave:hello", "Hello, World!", "+a", "+(ab)c", "+1", "lol (jk)", "2+2=4", "2{+}2=4", "a~b", "{a 3}",
+    "{LEFT 2}", "{ENTER 0}", "{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}", "[PvP] go", "café €", "hi :)", "meet at {bank}",
+    "C++", "{enter}", "+(a^bc)", "100%", "%^+{F12}", "ẞ straße €€ 日本語 𝄞", "+(é€ß)", "^(+(%(x)))",
+    "{CAPSLOCK}abc{CAPSLOCK}", "@{@ 3}", "{F12 2}x",
+};
+
+TEST(PlannerTest, EveryStreamIsBalancedOnEveryLayout) {
+    for (const auto& [name, layout] : layouts()) {
+        for (const char* message : kMessages) {
+            for (bool caps : {false, true}) {
+                PlanContext context;
+                context.capsLockOn = caps;
+                EXPECT_TRUE(isBalanced(plan(message, layout, context))) << name << ": " << message;
+            }
+        }
+    }
+}
+
+TEST(PlannerTest, TypesTheCharactersThemselvesOnEveryLayout) {
+    const char* texts[] = {"Hello, World!", "glow1:wave:hi", "café €", "ẞ straße 日本語 𝄞", "[PvP] {go} @home",
+                           "Zoë & Yann ~ 100% \"sure\""};
+    for (const auto& [name, layout] : layouts()) {
+        for (const char* text : texts) {
+            std::vector<KeyEvent> events = literalKeyEvents(text);
+            for (bool caps : {false, true}) {
+                PlanContext context;
+                context.capsLockOn = caps;
+                EXPECT_EQ(simulateTyping(planKeys(events, layout, context), layout, caps), text)
+                    << name << (caps ? " with Caps Lock: " : ": ") << text;
+            }
+        }
+    }
+}
+
+TEST(PlannerTest, AddsShiftOnTopOfAltGrWhenTheCharacterNeedsBoth) {
+    FakeLayout layout = FakeLayout::german();
+    std::vector<Step> steps = plan("ẞ", layout);
+    KeyCode minus = layout.mapChar(U'ß').key;
+    std::vector<Step> expected = {
+        {K::Down, FakeLayout::kAltGr}, {K::Down, FakeLayout::kShift}, {K::Down, minus},
+        {K::Up, minus},                {K::Up, FakeLayout::kShift},   {K::Up, FakeLayout::kAltGr},
+    };
+    ASSERT_GE(steps.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(steps[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(steps[i].key, expected[i].key) << i;
+    }
+}
+
+TEST(PlannerTest, KeepsAHeldShiftPressedOnceAcrossTheGroup) {
+    FakeLayout layout = FakeLayout::us();
+    std::vector<Step> steps = plan("+(AB)", layout);
+    EXPECT_EQ(countKind(steps, K::Down, FakeLayout::kShift), 1);
+    EXPECT_EQ(simulateTyping(steps, layout), "AB\n");
+}
+
+TEST(PlannerTest, BindsMissingCharactersToSpareKeysAndGivesThemBack) {
+    FakeLayout layout = FakeLayout::us().setSpareKeys({230, 231});
+    // Three different missing characters and only two spare keys: one key is
+    // bound anew, but only after a pause long enough for its last press to be read.
+    std::vector<Step> steps = plan("é€é€ß", layout);
+    EXPECT_EQ(simulateTyping(steps, layout), "é€é€ß\n");
+    EXPECT_EQ(countKind(steps, K::Bind), 3) << "a character already bound is not bound again";
+    EXPECT_EQ(countKind(steps, K::Unbind), 2);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind != K::Bind || countKind({steps.begin(), steps.begin() + i}, K::Bind) < 2) continue;
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(steps[i - 1].kind, K::Wait);
+        EXPECT_GE(steps[i - 1].pauseMs, kDefaultPacing.spareReleaseMs);
+    }
+    // The binding is given back only after a pause, never at once.
+    auto firstUnbind = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
+    ASSERT_NE(firstUnbind, steps.begin());
+    EXPECT_EQ((firstUnbind - 1)->kind, K::Wait);
+}
+
+TEST(PlannerTest, LeavesOutACharacterWhenThereIsNowhereToTypeIt) {
+    FakeLayout layout = FakeLayout::us().setSpareKeys({});
+    std::vector<Step> steps = plan("aéb", layout);
+    EXPECT_TRUE(isBalanced(steps));
+    EXPECT_EQ(simulateTyping(steps, layout), "ab\n");
+}
+
+TEST(PlannerTest, SendsUnicodeUnitsOnlyForCharactersTheLayoutLacks) {
+    FakeLayout layout = FakeLayout::us().setUnicodeForMissing(true);
+    std::vector<Step> steps = plan("a𝄞", layout);
+    EXPECT_EQ(countKind(steps, K::UnicodeDown), 2) << "a surrogate pair is two units";
+    EXPECT_EQ(countKind(steps, K::Bind), 0);
+    EXPECT_EQ(simulateTyping(steps, layout), "a𝄞\n");
+}
+
+TEST(PlannerTest, TurnsCapsLockOffForTheMessageAndBackOnAfter) {
+    FakeLayout layout = FakeLayout::us();
+    PlanContext context;
+    context.capsLockOn = true;
+    std::vector<Step> steps = plan("aB", layout, context);
+    KeyCode caps = FakeLayout::keyOf(NamedKey::CapsLock);
+    EXPECT_EQ(countKind(steps, K::Down, caps), 2);
+    EXPECT_EQ(steps.front().key, caps);
+    EXPECT_EQ(steps.back().key, caps);
+    EXPECT_EQ(simulateTyping(steps, layout, true), "aB\n");
+}
+
+TEST(PlannerTest, ReleasesTheUsersModifiersFirstAndNeverPressesThemAgain) {
+    FakeLayout layout = FakeLayout::us();
+    PlanContext context;
+    context.releaseFirst = {FakeLayout::kCtrl};
+    std::vector<Step> steps = plan("ab", layout, context);
+    EXPECT_EQ(steps.front().kind, K::Up);
+    EXPECT_EQ(steps.front().key, FakeLayout::kCtrl);
+    EXPECT_EQ(countKind(steps, K::Down, FakeLayout::kCtrl), 0);
+    EXPECT_TRUE(isBalanced(steps, context.releaseFirst));
+    EXPECT_FALSE(isBalanced(steps)) << "an Up without its Down is caught";
+}
+
+TEST(PlannerTest, MarksTheProgramsOwnF12) {
+    FakeLayout layout = FakeLayout::us();
+    std::vector<Step> steps = plan("{F12}a", layout);
+    KeyCode f12 = FakeLayout::keyOf(NamedKey::F12);
+    for (const Step& s : steps) EXPECT_EQ(s.hotKey, s.key == f12 && (s.kind == K::Down || s.kind == K::Up));
+    EXPECT_EQ(countKind(steps, K::Down, f12), 1);
+}
+
+TEST(PlannerTest, IsBalancedCatchesWhatWouldLeaveAKeyHeld) {
+    EXPECT_FALSE(isBalanced({{K::Down, 10}}));
+    EXPECT_FALSE(isBalanced({{K::Down, 10}, {K::Down, 10}, {K::Up, 10}}));
+    EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'}}));
+    EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Unbind, 230}, {K::Up, 230}}));
+    EXPECT_FALSE(isBalanced({{K::UnicodeDown, 0, 'x'}}));
+    EXPECT_TRUE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Up, 230}, {K::Unbind, 230}}));
+}
+
+}  // namespace
+}  // namespace murmex

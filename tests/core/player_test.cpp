@@ -1,0 +1,163 @@
+#include "core/player.h"
+
+#include <gtest/gtest.h>
+
+#include "core/keystrings.h"
+#include "fakes.h"
+#include "platform/recording/recording_key_output.h"
+
+namespace murmex {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeTimer;
+
+class PlayerTest : public ::testing::Test {
+protected:
+    // Lets the pacing timer run until the player has nothing more to do.
+    void runOut(int maxEvents = 100000) {
+        for (int i = 0; i < maxEvents && timer.isEnabled(); ++i) {
+            clock.now += timer.period();
+            timer.fire();
+        }
+        ASSERT_FALSE(timer.isEnabled()) << "the player never finished";
+    }
+    std::string typed() const { return simulateTyping(output.steps(), output.layout()); }
+
+    RecordingKeyOutput output;
+    FakeTimer timer;
+    FakeClock clock;
+    Player player{output, timer, clock};
+};
+
+TEST_F(PlayerTest, TypesThePlannedStepsInOrderWithTheirPauses) {
+    player.typeMessage("He{LEFT}é!");
+    EXPECT_TRUE(player.busy());
+    runOut();
+    FakeLayout layout = FakeLayout::us();
+    std::vector<Step> expected = planKeys(messageKeyEvents("He{LEFT}é!").events, layout, {});
+    std::erase_if(expected, [](const Step& s) { return s.kind == Step::Kind::Wait; });
+    EXPECT_EQ(output.steps(), expected);
+    EXPECT_EQ(typed(), "He<LEFT>é!\n");
+    EXPECT_FALSE(player.busy());
+    // Every pause was waited for through the timer, none skipped.
+    for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
+        if (expected[i].pauseMs == 0) continue;
+        EXPECT_NE(std::find(timer.periods.begin(), timer.periods.end(), expected[i].pauseMs), timer.periods.end());
+    }
+}
+
+TEST_F(PlayerTest, NeverInterleavesAndDropsAMessageThatWaitedTooLong) {
+    player.typeMessage("first");
+    player.typeMessage("second");  // waits
+    player.typeMessage("third");   // replaces the waiting one
+    runOut();
+    EXPECT_EQ(typed(), "first\nthird\n");
+    EXPECT_EQ(player.droppedMessages(), 1);
+    EXPECT_EQ(output.layoutReads(), 2) << "the layout is read at the start of every message";
+}
+
+TEST_F(PlayerTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
+    player.typeMessage("keep me");
+    player.typeMessage("drop me");
+    player.dropWaiting();
+    runOut();
+    EXPECT_EQ(typed(), "keep me\n");
+}
+
+TEST_F(PlayerTest, AbortReleasesEverythingAtOnce) {
+    player.typeMessage("+(abc)ééé");
+    for (int i = 0; i < 3; ++i) timer.fire();
+    ASSERT_FALSE(output.keysDown().empty()) << "Shift is held inside the group";
+    player.abort();
+    EXPECT_TRUE(output.keysDown().empty());
+    EXPECT_TRUE(output.keysBound().empty());
+    EXPECT_FALSE(timer.isEnabled());
+    EXPECT_FALSE(player.busy());
+}
+
+TEST_F(PlayerTest, DestroyingThePlayerReleasesWhatItHolds) {
+    RecordingKeyOutput out;
+    FakeTimer t;
+    {
+        Player p(out, t, clock);
+        p.typeMessage("é+(xyz)");
+        for (int i = 0; i < 6; ++i) t.fire();
+        ASSERT_FALSE(out.keysBound().empty());
+    }
+    EXPECT_TRUE(out.keysDown().empty());
+    EXPECT_TRUE(out.keysBound().empty());
+}
+
+TEST_F(PlayerTest, GivesUpAMessageWhoseInputIsRefusedAndGoesOn) {
+    output.refuse(3);  // inside the first message, Shift held
+    player.typeMessage("+(abc)d");
+    player.typeMessage("next");
+    runOut();
+    EXPECT_EQ(player.blockedMessages(), 1);
+    EXPECT_TRUE(output.keysDown().empty()) << "what was held is released";
+    std::string text = typed();
+    ASSERT_GE(text.size(), 5u);
+    EXPECT_EQ(text.substr(text.size() - 5), "next\n");
+    EXPECT_EQ(text.find('d'), std::string::npos) << "the refused message stops there";
+}
+
+TEST_F(PlayerTest, WaitsForTheUserToLetGoOfAModifier) {
+    output.live().heldModifiers = {FakeLayout::kCtrl};
+    player.typeMessage("hi");
+    EXPECT_TRUE(output.steps().empty()) << "nothing is typed while Ctrl is held";
+    clock.now += 100;
+    timer.fire();
+    EXPECT_TRUE(output.steps().empty());
+    output.live().heldModifiers.clear();  // the user lets go
+    runOut();
+    EXPECT_EQ(typed(), "hi\n");
+    for (const Step& s : output.steps()) EXPECT_NE(s.key, FakeLayout::kCtrl);
+}
+
+TEST_F(PlayerTest, ReleasesAModifierHeldTooLongAndNeverPressesItAgain) {
+    output.live().heldModifiers = {FakeLayout::kShift};
+    player.typeMessage("ab");
+    runOut();
+    const std::vector<Step>& steps = output.steps();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().kind, Step::Kind::Up);
+    EXPECT_EQ(steps.front().key, FakeLayout::kShift);
+    for (std::size_t i = 1; i < steps.size(); ++i)
+        EXPECT_FALSE(steps[i].kind == Step::Kind::Down && steps[i].key == FakeLayout::kShift);
+    // The user's Shift was released first, so the text is typed as it is.
+    EXPECT_EQ(simulateTyping({steps.begin() + 1, steps.end()}, output.layout()), "ab\n");
+}
+
+TEST_F(PlayerTest, MasksTheHotKeyAroundItsOwnF12) {
+    EXPECT_FALSE(player.masksHotKey());
+    player.typeMessage("{F12}");
+    bool maskedWhileDown = false;
+    while (timer.isEnabled()) {
+        if (!output.keysDown().empty()) maskedWhileDown = player.masksHotKey();
+        timer.fire();
+    }
+    EXPECT_TRUE(maskedWhileDown);
+    EXPECT_TRUE(player.masksHotKey()) << "still masked just after the release";
+    clock.now += Player::kHotKeyMaskMs + 1;
+    EXPECT_FALSE(player.masksHotKey());
+}
+
+TEST_F(PlayerTest, ReadsTheLiveLayoutForEachMessage) {
+    player.typeMessage("zy");
+    runOut();
+    output.layout() = FakeLayout::german();
+    player.typeMessage("zy");
+    runOut();
+    std::vector<KeyCode> downs;
+    for (const Step& s : output.steps())
+        if (s.kind == Step::Kind::Down) downs.push_back(s.key);
+    FakeLayout us = FakeLayout::us();
+    FakeLayout de = FakeLayout::german();
+    EXPECT_EQ(downs[0], us.mapChar(U'z').key);
+    EXPECT_EQ(downs[3], de.mapChar(U'z').key);
+    EXPECT_NE(downs[0], downs[3]);
+}
+
+}  // namespace
+}  // namespace murmex
