@@ -1,0 +1,119 @@
+#include "platform/x11/x11_key_output.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_layout.h"
+
+namespace murmex {
+namespace {
+
+bool isHeldModifier(KeySym keysym) {
+    switch (keysym) {
+    case XK_Shift_L:
+    case XK_Shift_R:
+    case XK_Control_L:
+    case XK_Control_R:
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
+    auto connection = x11::Connection::open(display, true, error);
+    if (!connection) return nullptr;
+    return std::unique_ptr<X11KeyOutput>(new X11KeyOutput(std::move(connection)));
+}
+
+X11KeyOutput::X11KeyOutput(std::unique_ptr<x11::Connection> connection)
+    : connection_(std::move(connection)) {}
+
+X11KeyOutput::~X11KeyOutput() {
+    for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
+    for (KeyCode key : std::set<KeyCode>(bound_)) send({Step::Kind::Unbind, key, 0, 0});
+    sync();
+}
+
+bool X11KeyOutput::sync() {
+    if (!connection_->broken()) XSync(connection_->display(), False);
+    return !connection_->broken();
+}
+
+std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
+    if (connection_->broken()) return x11::emptyLayout();
+    Display* dpy = connection_->display();
+    // Nobody reads this connection's events (every client gets the mapping
+    // changes, ours included): drop them so that they do not pile up.
+    XSync(dpy, True);
+    XkbStateRec state{};
+    if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success) return x11::emptyLayout();
+    x11::Keymap xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
+    if (!xkb) return x11::emptyLayout();
+    return x11::layoutFromKeymap(*xkb, state.group);
+}
+
+LiveKeyboard X11KeyOutput::liveState() {
+    LiveKeyboard live;
+    if (connection_->broken()) return live;
+    XkbStateRec state{};
+    if (XkbGetState(connection_->display(), XkbUseCoreKbd, &state) == Success)
+        live.capsLock = (state.locked_mods & LockMask) != 0;
+    std::vector<bool> down = connection_->keysDown();
+    x11::Keymap xkb = x11::fetchKeymap(*connection_, 0);
+    if (!xkb) return live;
+    for (KeyCode key = xkb->min_key_code; key <= xkb->max_key_code; ++key) {
+        if (!down[key]) continue;
+        int groups = XkbKeyNumGroups(xkb.get(), key);
+        for (int group = 0; group < groups; ++group)
+            if (isHeldModifier(x11::keysymAt(*xkb, key, group, 0))) {
+                live.heldModifiers.push_back(key);
+                break;
+            }
+    }
+    return live;
+}
+
+bool X11KeyOutput::send(const Step& step) {
+    if (connection_->broken()) return false;
+    Display* dpy = connection_->display();
+    switch (step.kind) {
+    case Step::Kind::Wait: return true;
+    case Step::Kind::UnicodeDown:
+    case Step::Kind::UnicodeUp: return false;
+    case Step::Kind::Down:
+    case Step::Kind::Up: {
+        if (!connection_->isKeyCode(step.key)) return false;
+        bool press = step.kind == Step::Kind::Down;
+        if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, CurrentTime)) return false;
+        if (press)
+            down_.insert(step.key);
+        else
+            down_.erase(step.key);
+        break;
+    }
+    case Step::Kind::Bind:
+    case Step::Kind::Unbind: {
+        if (!connection_->isKeyCode(step.key)) return false;
+        bool bind = step.kind == Step::Kind::Bind;
+        // The same keysym at the first two levels, so a held Shift still types it.
+        KeySym keysym = bind ? static_cast<KeySym>(step.symbol) : NoSymbol;
+        KeySym keysyms[2] = {keysym, keysym};
+        XChangeKeyboardMapping(dpy, static_cast<int>(step.key), 2, keysyms, 1);
+        if (bind)
+            bound_.insert(step.key);
+        else
+            bound_.erase(step.key);
+        break;
+    }
+    }
+    XFlush(dpy);
+    return !connection_->broken();
+}
+
+}  // namespace murmex

@@ -1,0 +1,44 @@
+// Key output on X11: XTest key events on a connection of our own, and spare
+// keycodes bound for the moment with XChangeKeyboardMapping.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/keys.h"
+
+namespace murmex {
+
+namespace x11 {
+class Connection;
+}
+
+class X11KeyOutput final : public KeyOutput {
+public:
+    // Opens the display by name (nullptr: $DISPLAY); nullptr and the reason in
+    // `error` when it cannot be opened or lacks XTest or XKB.
+    static std::unique_ptr<X11KeyOutput> open(const char* display, std::string* error);
+    // Lets go of any key still down and gives back any spare key still bound.
+    ~X11KeyOutput() override;
+    X11KeyOutput(const X11KeyOutput&) = delete;
+    X11KeyOutput& operator=(const X11KeyOutput&) = delete;
+
+    std::unique_ptr<KeyboardLayout> readLayout() override;
+    LiveKeyboard liveState() override;
+    // False when the step cannot be sent: the connection broke, the key is no
+    // keycode of this display, or it is a Unicode step (X11 has none).
+    bool send(const Step& step) override;
+    // Waits until the server has carried out every step sent so far (send only
+    // flushes them); false when the connection has broken.
+    bool sync();
+
+private:
+    explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
+
+    std::unique_ptr<x11::Connection> connection_;
+    std::set<KeyCode> down_;
+    std::set<KeyCode> bound_;
+};
+
+}  // namespace murmex
