@@ -1,5 +1,6 @@
 #include "core/player.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/keystrings.h"
@@ -68,6 +69,7 @@ void Player::plan() {
     steps_ = planKeys(messageKeyEvents(current_).events, *layout, context, pacing_);
     next_ = 0;
     typing_ = true;
+    due_ = clock_.nowMs();
     run();
 }
 
@@ -112,8 +114,15 @@ void Player::run() {
         }
         // The pause after the last step also keeps a waiting message apart.
         if (step.pauseMs > 0 && (next_ < steps_.size() || waiting_)) {
-            schedule(step.pauseMs);
-            return;
+            // Steps keep to a schedule, so that the timer's own lateness does
+            // not add up over a message; a pause is shortened by at most
+            // kCatchUpMs to get back to it.
+            const std::int64_t now = clock_.nowMs();
+            due_ = std::max(due_ + step.pauseMs, now + step.pauseMs - kCatchUpMs);
+            if (due_ > now) {
+                schedule(static_cast<int>(due_ - now));
+                return;
+            }
         }
     }
     if (typing_) finishMessage();

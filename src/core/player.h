@@ -20,6 +20,8 @@ public:
     static constexpr int kModifierPollMs = 10;
     // How long after its own F12 the program ignores the key.
     static constexpr int kHotKeyMaskMs = 300;
+    // How much of a pause may go to make up for a timer that fired late.
+    static constexpr int kCatchUpMs = 1;
 
     Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pacing pacing = kDefaultPacing);
     ~Player() override;
@@ -61,6 +63,7 @@ private:
     std::int64_t userDeadline_ = 0;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
+    std::int64_t due_ = 0;  // when the next step is due
 
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;
