@@ -1,0 +1,31 @@
+// The message list port over a QListWidget.
+#pragma once
+
+#include "core/ports.h"
+
+class QListWidget;
+
+namespace murmex {
+
+// Keeps the list's own rules on top of the widget: items are never sorted,
+// appending leaves the current item as it was, and removing an item leaves no
+// item current (the widget alone would move the current row to a neighbour).
+class ListMessages final : public MessageList {
+public:
+    explicit ListMessages(QListWidget& widget) : widget_(widget) {}
+
+    int count() const override;
+    std::optional<std::string> text(int index) const override;
+    int currentIndex() const override;
+    void select(int index) override;
+    void append(std::string text) override;
+    bool removeAt(int index) override;
+    bool replaceAt(int index, std::string text) override;
+    void clear() override;
+
+private:
+    void clearCurrent();
+    QListWidget& widget_;
+};
+
+}  // namespace murmex

@@ -1,0 +1,91 @@
+# Shell functions for a private X session: a virtual display, a window
+# manager and a terminal whose typed input lands in a file. Sourced by the
+# end-to-end tests and by the demo launcher.
+
+xs_dir=""
+xs_pids=()
+
+# Starts Xvfb on a free display, with openbox unless XS_NO_WM is set.
+xs_start() {
+  xs_dir=$(mktemp -d "${TMPDIR:-/tmp}/murmex-x.XXXXXX")
+  # -noreset: the server keeps a changed keyboard mapping after the last client leaves.
+  Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x800x24 7>"$xs_dir/display" 2>"$xs_dir/xvfb.log" &
+  xs_pids+=($!)
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$xs_dir/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$xs_dir/display" ] || { echo "Xvfb did not start:"; cat "$xs_dir/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -n1 "$xs_dir/display")"
+  if [ -z "${XS_NO_WM:-}" ]; then
+    openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
+    xs_pids+=($!)
+    for i in $(seq 1 50); do
+      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+      sleep 0.1
+    done
+  fi
+}
+
+# Starts xterm running `cat` into the given file and gives it the focus.
+# Sets xs_term to its window id.
+xs_sink_terminal() {
+  local out=$1
+  : >"$out"
+  LC_ALL=C.UTF-8 xterm -class MurmexSink -geometry 80x20+10+10 \
+    -e sh -c "stty -echo; exec cat > '$out'" >"$xs_dir/xterm.log" 2>&1 &
+  xs_pids+=($!)
+  xs_term=$(xdotool search --sync --class MurmexSink | head -n1)
+  xs_focus "$xs_term"
+}
+
+xs_focus() {
+  local win=$1 i
+  for i in $(seq 1 50); do
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+    sleep 0.1
+  done
+  echo "could not give window $win the focus"
+  return 1
+}
+
+# Holds F12 longer than one poll of the program, as a person pressing it does.
+xs_press_f12() {
+  xdotool keydown F12
+  sleep 0.3
+  xdotool keyup F12
+}
+
+# Waits until a file has at least N lines; fails after a timeout in seconds.
+xs_wait_lines() {
+  local file=$1 n=$2 timeout=${3:-30} i
+  for i in $(seq 1 $((timeout * 10))); do
+    [ "$(wc -l <"$file")" -ge "$n" ] && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for $n lines in $file (have $(wc -l <"$file"))"
+  return 1
+}
+
+xs_wait_grep() {
+  local pattern=$1 file=$2 timeout=${3:-30} i
+  for i in $(seq 1 $((timeout * 10))); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "timed out waiting for '$pattern' in $file"
+  return 1
+}
+
+xs_stop() {
+  local pid
+  for ((i = ${#xs_pids[@]} - 1; i >= 0; i--)); do
+    kill "${xs_pids[$i]}" 2>/dev/null || true
+  done
+  for pid in "${xs_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  xs_pids=()
+  [ -n "$xs_dir" ] && rm -rf "$xs_dir"
+  xs_dir=""
+}
