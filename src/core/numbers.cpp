@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -23,54 +24,78 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Reads an optional sign at pos: the format's own signs and the ASCII ones.
-void skipSign(std::string_view text, std::size_t& pos, const NumberFormat& format) {
-    for (std::string_view sign : {std::string_view(format.minusSign), std::string_view(format.plusSign),
-                                  std::string_view("-"), std::string_view("+")}) {
-        if (startsWith(text, pos, sign)) {
-            pos += sign.size();
+// Reads an optional sign at pos, the format's own signs before the ASCII
+// ones, and writes it in ASCII to `plain`.
+void takeSign(std::string_view text, std::size_t& pos, const NumberFormat& format, std::string& plain) {
+    const struct {
+        std::string_view sign;
+        char ascii;
+    } signs[] = {{format.minusSign, '-'}, {format.plusSign, '+'}, {"-", '-'}, {"+", '+'}};
+    for (const auto& s : signs) {
+        if (startsWith(text, pos, s.sign)) {
+            pos += s.sign.size();
+            plain += s.ascii;
             return;
         }
     }
 }
 
-std::size_t skipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && isDigit(text[pos])) ++pos;
+std::size_t takeDigits(std::string_view text, std::size_t pos, std::string& plain) {
+    while (pos < text.size() && isDigit(text[pos])) plain += text[pos++];
     return pos;
 }
 
-}  // namespace
-
-bool isNumeric(std::string_view text, const NumberFormat& format) {
+// Checks that the text, blanks around it aside, is one number in the format,
+// and spells it again with ASCII signs, a period and 'e'.
+std::optional<std::string> plainNumber(std::string_view text, const NumberFormat& format) {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && text[begin] == ' ') ++begin;
     while (end > begin && text[end - 1] == ' ') --end;
     text = text.substr(begin, end - begin);
-    if (text.empty()) return false;
+    if (text.empty()) return std::nullopt;
 
+    std::string plain;
     std::size_t pos = 0;
-    skipSign(text, pos, format);
-    std::size_t afterInt = skipDigits(text, pos);
+    takeSign(text, pos, format, plain);
+    std::size_t afterInt = takeDigits(text, pos, plain);
     std::size_t digits = afterInt - pos;
     pos = afterInt;
     if (startsWith(text, pos, format.decimalSeparator)) {
         pos += format.decimalSeparator.size();
-        std::size_t afterFrac = skipDigits(text, pos);
+        plain += '.';
+        std::size_t afterFrac = takeDigits(text, pos, plain);
         digits += afterFrac - pos;
         pos = afterFrac;
     }
-    if (digits == 0) return false;
-    if (pos == text.size()) return true;
+    if (digits == 0) return std::nullopt;
+    if (pos == text.size()) return plain;
 
     // Exponent: the letter, an optional sign, at least one digit.
     std::string_view letter = format.exponent.empty() ? std::string_view("e") : format.exponent;
-    if (!equalsIgnoringAsciiCase(text.substr(pos, letter.size()), letter)) return false;
+    if (!equalsIgnoringAsciiCase(text.substr(pos, letter.size()), letter)) return std::nullopt;
     pos += letter.size();
-    skipSign(text, pos, format);
-    std::size_t afterExp = skipDigits(text, pos);
-    if (afterExp == pos) return false;
-    return afterExp == text.size();
+    plain += 'e';
+    takeSign(text, pos, format, plain);
+    std::size_t afterExp = takeDigits(text, pos, plain);
+    if (afterExp == pos || afterExp != text.size()) return std::nullopt;
+    return plain;
+}
+
+}  // namespace
+
+bool isNumeric(std::string_view text, const NumberFormat& format) { return plainNumber(text, format).has_value(); }
+
+std::optional<double> numberFromText(std::string_view text, const NumberFormat& format) {
+    std::optional<std::string> plain = plainNumber(text, format);
+    if (!plain) return std::nullopt;
+    return leadingNumber(*plain);
+}
+
+std::optional<std::int16_t> toInt16(double whole) {
+    // NaN and the infinities fail here too.
+    if (!(whole >= -32768.0 && whole <= 32767.0)) return std::nullopt;
+    return static_cast<std::int16_t>(whole);
 }
 
 double leadingNumber(std::string_view text) {
@@ -131,11 +156,23 @@ double leadingNumber(std::string_view text) {
     double value = 0.0;
     auto [ptr, ec] = std::from_chars(first, number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        // Too large or too small to hold: saturate the way strtod does.
-        bool negative = number[0] == '-';
-        std::size_t ePos = number.find('e');
-        bool tiny = ePos != std::string::npos && number[ePos + 1] == '-';
-        if (tiny) return negative ? -0.0 : 0.0;
+        // Too large or too small to hold: saturate the way strtod does, judging
+        // by the power of ten of the first significant digit.
+        const bool negative = number[0] == '-';
+        const std::size_t ePos = std::min(number.find('e'), number.size());
+        const std::string_view mantissa(number.data(), ePos);
+        long exponent = 0;
+        if (ePos < number.size()) {
+            std::string_view digits(number.data() + ePos + 1, number.size() - ePos - 1);
+            const bool negativeExponent = digits[0] == '-';
+            if (digits[0] == '-' || digits[0] == '+') digits.remove_prefix(1);
+            for (char c : digits) exponent = std::min(exponent * 10 + (c - '0'), 100'000'000L);
+            if (negativeExponent) exponent = -exponent;
+        }
+        const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+        const std::size_t lead = std::min(mantissa.find_first_of("123456789"), mantissa.size());
+        const long magnitude = lead < point ? static_cast<long>(point - lead) - 1 : -static_cast<long>(lead - point);
+        if (magnitude + exponent < 0) return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
     return value;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace murmex {
 namespace {
@@ -74,6 +75,38 @@ TEST(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
         {"1,000", 1},       {"0x10", 0},      {"1e400x", std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << "'" << c.text << "'";
+}
+
+TEST(LeadingNumberTest, SaturatesByTheMagnitudeNotTheExponentsSign) {
+    const std::string many(400, '0');
+    EXPECT_EQ(leadingNumber("1" + many + "e-1"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(leadingNumber("-1" + many + "e-1"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(leadingNumber("0." + many + "1e-5"), 0.0);
+    EXPECT_EQ(leadingNumber("1e-400"), 0.0);
+    EXPECT_EQ(leadingNumber("0." + many + "1e400"), 0.1);
+}
+
+TEST(NumberFromTextTest, ReadsTheNumberInTheUsersFormat) {
+    const struct {
+        const char* text;
+        const NumberFormat* format;
+        std::optional<double> value;
+    } cases[] = {
+        {"2.9", &kEnUs, 2.9},     {"2,9", &kDeDe, 2.9},     {"2.9", &kDeDe, std::nullopt},
+        {" -0.5 ", &kEnUs, -0.5}, {"\u22122,5", &kTypographicMinus, -2.5},
+        {"1e3", &kEnUs, 1000.0},  {"1,5E-1", &kFrFr, 0.15}, {"abc", &kEnUs, std::nullopt},
+        {"", &kEnUs, std::nullopt}, {"3abc", &kEnUs, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberFromText(c.text, *c.format), c.value) << c.text;
+}
+
+TEST(ToInt16Test, KeepsTheSixteenBitRange) {
+    EXPECT_EQ(toInt16(-32768), -32768);
+    EXPECT_EQ(toInt16(32767), 32767);
+    EXPECT_EQ(toInt16(32768), std::nullopt);
+    EXPECT_EQ(toInt16(-32769), std::nullopt);
+    EXPECT_EQ(toInt16(std::nan("")), std::nullopt);
+    EXPECT_EQ(toInt16(std::numeric_limits<double>::infinity()), std::nullopt);
 }
 
 TEST(RoundHalfEvenTest, RoundsHalvesToTheEvenNeighbour) {
