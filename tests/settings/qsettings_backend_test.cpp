@@ -1,0 +1,227 @@
+#include "settings/qt/qsettings_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <span>
+
+#include "load_cases.h"
+
+namespace murmex {
+namespace {
+
+using namespace murmex::testing;
+
+// The same folder under another name. Qt keeps every INI file it has parsed,
+// keyed by the path it was opened by, and serves later QSettings objects from
+// that copy; a back end over this name reads what is really on the disk, as the
+// next run of the program would.
+QString diskView(const QTemporaryDir& folder, const QTemporaryDir& elsewhere) {
+    const QString view = elsewhere.path() + "/view";
+    if (!QFileInfo::exists(view)) {
+        EXPECT_TRUE(QFile::link(folder.path(), view));
+    }
+    return view;
+}
+
+class QSettingsBackendTest : public ::testing::Test {
+protected:
+    QString nextRun() const { return diskView(dir, elsewhere); }
+    QString storeFolder() const { return dir.path() + "/Murmex Pro"; }
+    QString fileOf(const char* entry) const { return storeFolder() + "/" + entry + ".conf"; }
+    // Puts a file where the entry's store lives, as an editor would.
+    void writeFile(const char* entry, const QByteArray& content) {
+        ASSERT_TRUE(QDir().mkpath(storeFolder()));
+        QFile file(fileOf(entry));
+        ASSERT_TRUE(file.open(QFile::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    QByteArray fileContent(const char* entry) const {
+        QFile file(fileOf(entry));
+        return file.open(QFile::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // An entry's store that cannot be read: a folder where its file should be.
+    void makeUnreadable(const char* entry) { ASSERT_TRUE(QDir().mkpath(fileOf(entry))); }
+
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QSettingsBackend backend{dir.path()};
+    ProgramValues values;
+    std::string rate = kDefaultRate;
+};
+
+TEST_F(QSettingsBackendTest, NativeStoreKeepsEachEntryAsItsOwnApplication) {
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "the native store is a folder of files on Linux only";
+#endif
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettingsBackend native;
+    Settings settings(native, kEnUs, values);
+    ASSERT_TRUE(settings.SaveWayDelay(2, "3"));
+    ASSERT_TRUE(settings.SaveRate("4"));
+
+    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Delay.conf", "TxtTime.conf", "Way.conf"}));
+    for (auto [entry, text] : {std::pair{"Delay", "3"}, {"Way", "2"}, {"TxtTime", "4"}}) {
+        QSettings file(nextRun() + "/Murmex Pro/" + entry + ".conf", QSettings::IniFormat);
+        EXPECT_EQ(file.allKeys(), QStringList{QString(entry) + "/" + entry}) << entry;
+        EXPECT_EQ(file.value(QString(entry) + "/" + entry).toString(), text) << entry;
+    }
+    // A back end over the same base folder finds the same entries.
+    QSettingsBackend sameFolder(nextRun());
+    Settings(sameFolder, kEnUs, values).LoadSettings(rate);
+    EXPECT_EQ(values.Delay, 3);
+    EXPECT_EQ(values.Way, 2);
+    EXPECT_EQ(rate, "4");
+}
+
+TEST_F(QSettingsBackendTest, ReadsOnlyTheUsersOwnEntries) {
+#ifndef Q_OS_LINUX
+    GTEST_SKIP() << "the native store is a folder of files on Linux only";
+#endif
+    QTemporaryDir system;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system.path());
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Murmex Pro").setValue("Delay/Delay", "7");
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, "Murmex Pro", "Way").setValue("Way/Way", "3");
+
+    QSettingsBackend native;
+    EXPECT_EQ(native.read("Delay", "Delay", "Delay"), "");
+    EXPECT_EQ(native.read("Way", "Way", "Way"), "");
+}
+
+TEST_F(QSettingsBackendTest, TextsComeBackExactly) {
+    const char* texts[] = {"",     "abc",     "12345", "\xc3\xa9",    "\xf0\x9f\x98\x80",
+                           " 5 ",  "a,b",     "a, b",  "@Variant(x)", "@Invalid()",
+                           "x\ny", "t\tx",    "a;b",   "#c",          "\"q\"",
+                           "\\",   "[Delay]", "k=v",   "%41"};
+    for (const char* text : texts) {
+        ASSERT_TRUE(backend.write("TxtTime", "TxtTime", "TxtTime", text)) << text;
+        EXPECT_EQ(QSettingsBackend(nextRun()).read("TxtTime", "TxtTime", "TxtTime"), text);
+    }
+}
+
+TEST_F(QSettingsBackendTest, RateSurvivesFromOneRunToTheNext) {
+    const struct {
+        const char* saved;
+        const char* loaded;
+    } cases[] = {{"", "5"},    {"abc", "abc"}, {"12345", "12345"}, {"\xc3\xa9", "\xc3\xa9"},
+                 {" 3", " 3"}, {"1.5", "1.5"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Settings(backend, kEnUs, values).SaveRate(c.saved));
+        QSettingsBackend later(nextRun());
+        std::string loaded = kDefaultRate;
+        Settings(later, kEnUs, values).LoadSettings(loaded);
+        EXPECT_EQ(loaded, c.loaded) << "'" << c.saved << "'";
+    }
+}
+
+TEST_F(QSettingsBackendTest, ConvertsStoredDelayAndWay) {
+    const struct {
+        const char* name;
+        const NumberFormat& format;
+        std::span<const LoadCase> cases;
+    } tables[] = {{"en_US", kEnUs, kEnUsCases},
+                  {"de_DE", kDeDe, kDeDeCases},
+                  {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
+    for (const auto& table : tables) {
+        for (const LoadCase& c : table.cases) {
+            QTemporaryDir caseDir;
+            if (c.stored) {
+                QSettingsBackend saving(caseDir.path());
+                ASSERT_TRUE(saving.write("Delay", "Delay", "Delay", c.stored));
+                ASSERT_TRUE(saving.write("Way", "Way", "Way", c.stored));
+            }
+            QTemporaryDir caseElsewhere;
+            QSettingsBackend loading(diskView(caseDir, caseElsewhere));
+            ProgramValues loaded;
+            std::string caseRate = kDefaultRate;
+            Settings(loading, table.format, loaded).LoadSettings(caseRate);
+            EXPECT_EQ(loaded.Delay, c.delay) << table.name << " Delay " << c;
+            EXPECT_EQ(loaded.Way, c.way) << table.name << " Way " << c;
+        }
+    }
+}
+
+TEST_F(QSettingsBackendTest, ReadsACommaValueEditedByHand) {
+    // Unquoted, QSettings reads "2,5" as a list of two texts.
+    writeFile("Way", "[Way]\nWay=2,5\n");
+    writeFile("Delay", "[Delay]\nDelay=2.5\n");
+    EXPECT_EQ(backend.read("Way", "Way", "Way"), "2,5");
+
+    Settings(backend, kDeDe, values).LoadSettings(rate);
+    EXPECT_EQ(values.Way, 2);
+    EXPECT_EQ(values.Delay, 0);  // the point is no decimal separator in de_DE
+
+    ProgramValues enUs;
+    Settings(backend, kEnUs, enUs).LoadSettings(rate);
+    EXPECT_EQ(enUs.Way, 0);
+    EXPECT_EQ(enUs.Delay, 2);
+}
+
+TEST_F(QSettingsBackendTest, FirstStartLeavesTheStoreEmptyUntilTheRateIsSaved) {
+    Settings settings(backend, kEnUs, values);
+    settings.LoadSettings(rate);
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 0);
+    EXPECT_EQ(rate, "5");
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    ASSERT_TRUE(settings.SaveRate(rate));
+    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"TxtTime.conf"});
+    EXPECT_EQ(backend.read("TxtTime", "TxtTime", "TxtTime"), "5");
+}
+
+TEST_F(QSettingsBackendTest, AnUnreadableStoreGivesTheFirstStartOutcomes) {
+    makeUnreadable("Delay");
+    makeUnreadable("Way");
+    makeUnreadable("TxtTime");
+    EXPECT_EQ(backend.read("Delay", "Delay", "Delay"), std::nullopt);
+
+    values.Way = 3;
+    std::string typed = "7";
+    Settings(backend, kEnUs, values).LoadSettings(typed);
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 3);
+    EXPECT_EQ(typed, "7");
+}
+
+TEST_F(QSettingsBackendTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
+    Settings settings(backend, kEnUs, values);
+    ASSERT_TRUE(settings.SaveWayDelay(1, "4"));
+    ASSERT_TRUE(settings.SaveRate("abc"));
+    ASSERT_TRUE(QFile::remove(fileOf("Delay")));
+    makeUnreadable("Delay");
+
+    EXPECT_FALSE(settings.SaveWayDelay(2, "6"));
+    EXPECT_EQ(backend.read("Way", "Way", "Way"), "2");  // written before the failed "Delay"
+    EXPECT_EQ(backend.read("TxtTime", "TxtTime", "TxtTime"), "abc");
+    EXPECT_TRUE(QFileInfo(fileOf("Delay")).isDir());
+
+    // Once the file can be written again, so can the entry.
+    ASSERT_TRUE(QDir(fileOf("Delay")).removeRecursively());
+    EXPECT_TRUE(settings.SaveWayDelay(3, "7"));
+    QSettingsBackend later(nextRun());
+    EXPECT_EQ(later.read("Delay", "Delay", "Delay"), "7");
+    EXPECT_EQ(later.read("Way", "Way", "Way"), "3");
+}
+
+TEST_F(QSettingsBackendTest, AMalformedStoreIsNeitherReadNorOverwritten) {
+    const QByteArray content = "[Delay]\nDelay=4\nNote=kept\n[broken\n";
+    writeFile("Delay", content);
+
+    EXPECT_EQ(backend.read("Delay", "Delay", "Delay"), std::nullopt);
+    Settings(backend, kEnUs, values).loadDelay();
+    EXPECT_EQ(values.Delay, 1);
+
+    EXPECT_FALSE(backend.write("Delay", "Delay", "Delay", "5"));
+    EXPECT_EQ(fileContent("Delay"), content);
+}
+
+}  // namespace
+}  // namespace murmex

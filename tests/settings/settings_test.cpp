@@ -1,0 +1,230 @@
+#include "settings/settings.h"
+
+#include "core/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <span>
+
+#include "fake_backend.h"
+#include "load_cases.h"
+
+namespace murmex {
+namespace {
+
+using namespace murmex::testing;
+using Call = FakeSettingsBackend::Call;
+
+Call readOf(const std::string& name) {
+    return {"read", name, name, name, ""};
+}
+Call writeOf(const std::string& name, const std::string& value) {
+    return {"write", name, name, name, value};
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    FakeSettingsBackend store;
+    ProgramValues values;
+    Settings settings{store, kEnUs, values};
+    std::string rate = kDefaultRate;  // the rate box's design text
+};
+
+TEST_F(SettingsTest, ConvertsStoredDelayAndWayInTheUsersFormat) {
+    const struct {
+        const char* name;
+        const NumberFormat& format;
+        std::span<const LoadCase> cases;
+    } tables[] = {{"en_US", kEnUs, kEnUsCases},
+                  {"de_DE", kDeDe, kDeDeCases},
+                  {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
+    for (const auto& table : tables) {
+        for (const LoadCase& c : table.cases) {
+            FakeSettingsBackend caseStore;
+            if (c.stored) {
+                caseStore.put(kDelayEntry, c.stored);
+                caseStore.put(kWayEntry, c.stored);
+            }
+            ProgramValues loaded;
+            std::string caseRate = kDefaultRate;
+            Settings(caseStore, table.format, loaded).LoadSettings(caseRate);
+            EXPECT_EQ(loaded.Delay, c.delay) << table.name << " Delay " << c;
+            EXPECT_EQ(loaded.Way, c.way) << table.name << " Way " << c;
+        }
+    }
+}
+
+TEST_F(SettingsTest, FirstStartGivesTheDefaultsAndWritesNothing) {
+    settings.LoadSettings(rate);
+
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 0);
+    EXPECT_EQ(rate, "5");
+    EXPECT_EQ(store.calls, (std::vector<Call>{readOf("Delay"), readOf("Way"), readOf("TxtTime")}));
+}
+
+TEST_F(SettingsTest, EachReadStepReadsOnlyItsOwnEntry) {
+    store.put(kDelayEntry, "4");
+    store.put(kWayEntry, "2");
+    store.put(kRateEntry, "3");
+
+    settings.loadWay();
+    EXPECT_EQ(store.calls, std::vector<Call>{readOf("Way")});
+    EXPECT_EQ(values.Way, 2);
+    EXPECT_EQ(values.Delay, 0);
+
+    store.calls.clear();
+    settings.loadRate(rate);
+    EXPECT_EQ(store.calls, std::vector<Call>{readOf("TxtTime")});
+    EXPECT_EQ(rate, "3");
+    EXPECT_EQ(values.Delay, 0);
+
+    store.calls.clear();
+    settings.loadDelay();
+    EXPECT_EQ(store.calls, std::vector<Call>{readOf("Delay")});
+    EXPECT_EQ(values.Delay, 4);
+}
+
+TEST_F(SettingsTest, AValueThatDoesNotConvertIsLeftAsItWas) {
+    values = {.Way = 3, .Delay = 4};
+    store.put(kDelayEntry, "abc");
+    store.put(kWayEntry, "70000");
+    settings.loadDelay();
+    settings.loadWay();
+    EXPECT_EQ(values.Delay, 4);
+    EXPECT_EQ(values.Way, 3);
+
+    // Only an empty text gives the first-start delay, whatever was there.
+    store.put(kDelayEntry, "");
+    store.put(kWayEntry, "");
+    settings.loadDelay();
+    settings.loadWay();
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 3);
+}
+
+TEST_F(SettingsTest, RateTextIsTakenAsStoredUnlessEmpty) {
+    const struct {
+        const char* stored;  // nullptr: no entry
+        const char* rate;
+    } cases[] = {{nullptr, "5"}, {"", "5"},  {"3", "3"},         {"abc", "abc"},
+                 {"   ", "   "}, {"0", "0"}, {"12345", "12345"}, {"2,5", "2,5"}};
+    for (const auto& c : cases) {
+        FakeSettingsBackend caseStore;
+        if (c.stored) caseStore.put(kRateEntry, c.stored);
+        std::string loaded = "7";
+        Settings(caseStore, kEnUs, values).loadRate(loaded);
+        EXPECT_EQ(loaded, c.rate) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST_F(SettingsTest, AnUnreadableStoreGivesDelayOneAndLeavesTheRest) {
+    store.unreadable = {"Delay", "Way", "TxtTime"};
+    store.put(kWayEntry, "2");
+    values.Way = 3;
+    settings.LoadSettings(rate);
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 3);
+    EXPECT_EQ(rate, "5");
+    EXPECT_TRUE(store.writes().empty());
+
+    // The rate text stays whatever it was, and an empty one still becomes "5".
+    std::string typed = "7";
+    settings.loadRate(typed);
+    EXPECT_EQ(typed, "7");
+    std::string empty;
+    settings.loadRate(empty);
+    EXPECT_EQ(empty, "5");
+}
+
+TEST_F(SettingsTest, OneUnreadableEntryDoesNotStopTheOtherSteps) {
+    store.unreadable = {"Delay"};
+    store.put(kDelayEntry, "4");
+    store.put(kWayEntry, "2");
+    store.put(kRateEntry, "8");
+    settings.LoadSettings(rate);
+    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.Way, 2);
+    EXPECT_EQ(rate, "8");
+}
+
+TEST_F(SettingsTest, SaveWayDelayWritesWayThenTheDelayTextUnchanged) {
+    const struct {
+        std::int16_t way;
+        const char* delayText;
+        const char* wayText;
+    } cases[] = {{0, "1", "0"}, {3, "9", "3"},           {-1, "x", "-1"},
+                 {2, "", "2"},  {32767, "2.9", "32767"}, {-32768, "07", "-32768"}};
+    for (const auto& c : cases) {
+        FakeSettingsBackend caseStore;
+        ProgramValues untouched{.Way = 1, .Delay = 5};
+        EXPECT_TRUE(Settings(caseStore, kEnUs, untouched).SaveWayDelay(c.way, c.delayText));
+        EXPECT_EQ(caseStore.calls,
+                  (std::vector<Call>{writeOf("Way", c.wayText), writeOf("Delay", c.delayText)}))
+            << c.way;
+        EXPECT_EQ(untouched.Way, 1);
+        EXPECT_EQ(untouched.Delay, 5);
+    }
+}
+
+TEST_F(SettingsTest, SaveWayDelayWritesBothEveryTime) {
+    settings.SaveWayDelay(2, "3");
+    settings.SaveWayDelay(2, "3");
+    EXPECT_EQ(store.calls, (std::vector<Call>{writeOf("Way", "2"), writeOf("Delay", "3"), writeOf("Way", "2"),
+                                              writeOf("Delay", "3")}));
+}
+
+TEST_F(SettingsTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
+    store.put(kRateEntry, "abc");
+    store.unwritable = {"Way"};
+    EXPECT_FALSE(settings.SaveWayDelay(2, "4"));
+    EXPECT_EQ(store.get(kWayEntry), std::nullopt);
+    EXPECT_EQ(store.get(kDelayEntry), "4");  // still written after the failed "Way"
+
+    store.unwritable = {"Delay"};
+    EXPECT_FALSE(settings.SaveWayDelay(1, "6"));
+    EXPECT_EQ(store.get(kWayEntry), "1");
+    EXPECT_EQ(store.get(kDelayEntry), "4");
+
+    store.unwritable = {"TxtTime"};
+    EXPECT_FALSE(settings.SaveRate("9"));
+    EXPECT_EQ(store.get(kRateEntry), "abc");
+    EXPECT_EQ(store.get(kWayEntry), "1");
+    EXPECT_EQ(store.get(kDelayEntry), "4");
+}
+
+TEST_F(SettingsTest, SaveRateWritesTheTextExactly) {
+    for (const char* text : {"5", "", "abc", "12345", " 1.5 ", "\xc3\xa9"}) {
+        store.calls.clear();
+        EXPECT_TRUE(settings.SaveRate(text));
+        EXPECT_EQ(store.calls, std::vector<Call>{writeOf("TxtTime", text)}) << text;
+    }
+}
+
+TEST(NumberFromTextTest, ReadsTheNumberInTheFormatThatPassedIt) {
+    const struct {
+        const char* text;
+        const NumberFormat& format;
+        std::optional<double> number;
+    } cases[] = {
+        {"2.5", kEnUs, 2.5},
+        {"2,5", kDeDe, 2.5},
+        {"2,5", kEnUs, std::nullopt},
+        {"2.5", kDeDe, std::nullopt},
+        {" -0,25 ", kDeDe, -0.25},
+        {"+3", kDeDe, 3.0},
+        {",5", kDeDe, 0.5},
+        {"5,", kDeDe, 5.0},
+        {"1E2", kDeDe, 100.0},
+        {"2,5e-1", kDeDe, 0.25},
+        {"\u22122,5", kTypographicMinus, -2.5},
+        {"1e\u22122", kTypographicMinus, 0.01},
+        {"", kEnUs, std::nullopt},
+        {"1e400", kEnUs, HUGE_VAL},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberFromText(c.text, c.format), c.number) << "'" << c.text << "'";
+}
+
+}  // namespace
+}  // namespace murmex
