@@ -1,0 +1,271 @@
+#include "ui/frm_add_msg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRect>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+#include <limits>
+#include <utility>
+
+#include "core/numbers.h"
+#include "ui/main_window.h"
+
+namespace murmex {
+namespace {
+
+// Design lengths are in twips; 15 twips make one device-independent pixel.
+int px(int twips) {
+    return static_cast<int>(roundHalfEven(twips / 15.0));
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+constexpr int kClientWidthTwips = 6780;
+constexpr int kClientHeightTwips = 2370;
+
+constexpr double kDialogPoints = 9;      // the dialog and the two frame captions
+constexpr double kControlPoints = 8.25;  // every other control
+
+// One chat option: its caption, the prefix it puts before the text, and its
+// place in the frame.
+struct ChatOption {
+    const char* caption;
+    const char* tag;
+    int left, top, width, height;  // twips
+};
+
+const ChatOption kColors[FrmAddMsg::kColorCount] = {
+    {"None", "", 120, 240, 1095, 255},           {"Red", "red:", 120, 480, 975, 255},
+    {"White", "white:", 120, 720, 1095, 255},    {"Green", "green:", 120, 960, 1095, 255},
+    {"Glow1", "glow1:", 120, 1200, 1095, 255},   {"Glow2", "glow2:", 1320, 240, 1095, 255},
+    {"Glow3", "glow3:", 1320, 480, 1095, 255},   {"Flash1", "flash1:", 1320, 720, 1095, 255},
+    {"Flash2", "flash2:", 1320, 960, 1095, 255}, {"Flash3", "flash3:", 1320, 1200, 1095, 255},
+};
+
+const ChatOption kEffects[FrmAddMsg::kEffectCount] = {
+    {"None", "", 120, 240, 975, 255},          {"Scroll", "scroll:", 120, 720, 975, 255},
+    {"Wave", "wave:", 120, 1200, 975, 255},    {"Shake", "shake:", 1200, 720, 975, 255},
+    {"Slide", "slide:", 1200, 1200, 975, 255}, {"Wave2", "wave2:", 1200, 240, 975, 255},
+};
+
+// Only the blank, U+0020, counts: a tab or a no-break space is text.
+bool isBlank(const QString& text) {
+    for (QChar c : text) {
+        if (c != QLatin1Char(' ')) return false;
+    }
+    return true;
+}
+
+bool isEnter(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+QPushButton* makeButton(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(name);
+    button->setFont(mainFont(kControlPoints));
+    // Neither is a default button, so Enter never clicks one behind the user's back.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+QGroupBox* makeFrame(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
+    auto* frame = new QGroupBox(QString::fromUtf8(caption), parent);
+    frame->setObjectName(name);
+    frame->setFont(mainFont(kDialogPoints));
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+// Fills a frame with its options, index by index, in one exclusive group.
+template <std::size_t N>
+QButtonGroup* makeOptions(const char* prefix, const ChatOption (&options)[N], QGroupBox* frame,
+                          std::array<QRadioButton*, N>& buttons) {
+    auto* group = new QButtonGroup(frame);
+    group->setExclusive(true);
+    for (std::size_t i = 0; i < N; ++i) {
+        const ChatOption& o = options[i];
+        auto* button = new QRadioButton(QString::fromUtf8(o.caption), frame);
+        button->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i));
+        button->setFont(mainFont(kControlPoints));
+        button->setGeometry(twipsRect(o.left, o.top, o.width, o.height));
+        group->addButton(button, static_cast<int>(i));
+        buttons[i] = button;
+    }
+    return group;
+}
+
+// The tag of the chosen option. Every option is visited in index order, so if
+// more than one were set the highest would decide.
+template <std::size_t N>
+void takeTag(const ChatOption (&options)[N], const std::array<QRadioButton*, N>& buttons, std::string& tag) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (buttons[i]->isChecked()) tag = options[i].tag;
+    }
+}
+
+}  // namespace
+
+FrmAddMsg::FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) : QDialog(parent), deps_(deps) {
+    build();
+    load(icon);
+}
+
+void FrmAddMsg::build() {
+    setObjectName("FrmAddMsg");
+    setWindowTitle(QStringLiteral("Add Message"));
+    // A fixed dialog border with a close box only. With the main window as its
+    // parent it is a transient window, which stays out of the taskbar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(px(kClientWidthTwips), px(kClientHeightTwips));
+    setFont(mainFont(kDialogPoints));
+
+    label1_ = new QLabel(QStringLiteral("Message:"), this);
+    label1_->setObjectName("Label1");
+    label1_->setFont(mainFont(kControlPoints));
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1_->setGeometry(twipsRect(120, 180, 1215, 255));
+
+    // Made after the label, so that it stands above the label's right end,
+    // which the design lets run under the box.
+    txtMsg_ = new QLineEdit(this);
+    txtMsg_->setObjectName("TxtMsg");
+    txtMsg_->setFont(mainFont(kControlPoints));
+    txtMsg_->setMaxLength(std::numeric_limits<int>::max());
+    txtMsg_->setGeometry(twipsRect(1020, 180, 5595, 315));
+    {
+        // The text in the colour of the system's menu bar (light, on the blue
+        // back colour that the load step gives the box).
+        QPalette palette = txtMsg_->palette();
+        palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Window));
+        txtMsg_->setPalette(palette);
+    }
+    txtMsg_->installEventFilter(this);
+
+    frColor_ = makeFrame("FrColor", "Text Colour", this, twipsRect(120, 600, 2535, 1575));
+    colorGroup_ = makeOptions("OptColor", kColors, frColor_, optColor_);
+
+    frTxtEffect_ = makeFrame("FrTxtEffect", "Text Effect", this, twipsRect(2760, 600, 2295, 1575));
+    effectGroup_ = makeOptions("OptEffect", kEffects, frTxtEffect_, optEffect_);
+
+    cmdAdd_ = makeButton("CmdAdd", "Add", this, twipsRect(5160, 1440, 1455, 315));
+    cmdCancel_ = makeButton("CmdCancel", "Cancel", this, twipsRect(5160, 1860, 1455, 315));
+
+    // The text box first; then the colours, the effects and the two buttons.
+    // Tab enters each option group at its chosen option.
+    setTabOrder(txtMsg_, optColor_[0]);
+    for (int i = 1; i < kColorCount; ++i) setTabOrder(optColor_[i - 1], optColor_[i]);
+    setTabOrder(optColor_[kColorCount - 1], optEffect_[0]);
+    for (int i = 1; i < kEffectCount; ++i) setTabOrder(optEffect_[i - 1], optEffect_[i]);
+    setTabOrder(optEffect_[kEffectCount - 1], cmdAdd_);
+    setTabOrder(cmdAdd_, cmdCancel_);
+
+    connect(cmdAdd_, &QPushButton::clicked, this, &FrmAddMsg::Add);
+    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void FrmAddMsg::load(const QIcon& icon) {
+    // 1. The main window's icon.
+    setWindowIcon(icon);
+
+    // 2. The back colour of the text box.
+    QPalette palette = txtMsg_->palette();
+    palette.setColor(QPalette::Base, QColor(kInputColour[0], kInputColour[1], kInputColour[2]));
+    txtMsg_->setPalette(palette);
+
+    // Every opening starts the same way.
+    txtMsg_->clear();
+    optColor_[0]->setChecked(true);
+    optEffect_[0]->setChecked(true);
+    txtMsg_->setFocus(Qt::OtherFocusReason);
+
+    centreOnScreen();
+}
+
+// Centred on the screen of the window that opens it, frame included as far as
+// the frame is known: showEvent centres once more when the window exists.
+void FrmAddMsg::centreOnScreen() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    setGeometry(outer.marginsRemoved(frame));
+}
+
+void FrmAddMsg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !centredWhenShown_) {
+        centredWhenShown_ = true;
+        centreOnScreen();
+    }
+}
+
+void FrmAddMsg::Add() {
+    const QString text = txtMsg_->text();
+    if (isBlank(text)) {
+        deps_.messageBox.critical(kMessageBoxCanNotBeBlank);
+        return;
+    }
+    takeTag(kColors, optColor_, colorTag_);
+    takeTag(kEffects, optEffect_, effectTag_);
+    deps_.list.append(colorTag_ + effectTag_ + text.toStdString());
+    accept();
+}
+
+bool FrmAddMsg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtMsg_ && event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent*>(event))) {
+        Add();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmAddMsg::keyPressEvent(QKeyEvent* event) {
+    if (isEnter(*event)) {
+        // A key that a control let pass comes here as well. The window sends
+        // its keys to its focus control, so only with none is the key the
+        // dialog's own, and only then does it add.
+        QWidget* focus = focusWidget();
+        if (!focus || focus == this) {
+            event->accept();
+            Add();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void showAddMessageDialog(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) {
+    // Reached through a QPointer: a parent that goes away while the dialog
+    // waits in exec() takes the dialog with it.
+    QPointer<FrmAddMsg> dialog = new FrmAddMsg(deps, icon, parent);
+    dialog->exec();
+    delete dialog.data();
+}
+
+}  // namespace murmex

@@ -1,0 +1,96 @@
+// The Add Message dialog: composes one message from a text, a chat colour and
+// a chat effect, and appends it to the message list.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <string>
+
+#include "core/ports.h"
+
+class QButtonGroup;
+class QEvent;
+class QGroupBox;
+class QIcon;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QShowEvent;
+
+namespace murmex {
+
+inline constexpr char kMessageBoxCanNotBeBlank[] = "The message box can not be blank!";
+
+// What the dialog works on outside itself; both must outlive the dialog.
+struct FrmAddMsgDeps {
+    MessageList& list;       // the new message goes at its end
+    MessageBox& messageBox;  // the critical box captioned with the application title
+};
+
+class FrmAddMsg : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kColorCount = 10;
+    static constexpr int kEffectCount = 6;
+
+    // Builds the dialog from its design and runs the load step: empty text,
+    // "None" in both groups, the focus in the text box.
+    FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent = nullptr);
+
+    // Refuses a blank text with a message box and leaves the dialog as it is;
+    // otherwise appends colour tag + effect tag + the text as typed and closes.
+    void Add();
+
+    // The tags of the chosen options, as the last Add that passed the blank
+    // check found them; empty until then.
+    const std::string& ColorTag() const { return colorTag_; }
+    const std::string& EffectTag() const { return effectTag_; }
+
+    // The controls, for tests and style sheets.
+    QLabel* Label1() const { return label1_; }
+    QLineEdit* TxtMsg() const { return txtMsg_; }
+    QGroupBox* FrColor() const { return frColor_; }
+    QGroupBox* FrTxtEffect() const { return frTxtEffect_; }
+    const std::array<QRadioButton*, kColorCount>& OptColor() const { return optColor_; }
+    const std::array<QRadioButton*, kEffectCount>& OptEffect() const { return optEffect_; }
+    QPushButton* CmdAdd() const { return cmdAdd_; }
+    QPushButton* CmdCancel() const { return cmdCancel_; }
+
+protected:
+    // Enter typed to the dialog window itself adds; Escape has no binding (a
+    // QDialog would close itself on it).
+    void keyPressEvent(QKeyEvent* event) override;
+    // Enter in the text box adds, whatever modifiers are held.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void load(const QIcon& icon);
+    void centreOnScreen();
+
+    FrmAddMsgDeps deps_;
+    std::string colorTag_;
+    std::string effectTag_;
+
+    QLabel* label1_ = nullptr;
+    QLineEdit* txtMsg_ = nullptr;
+    QGroupBox* frColor_ = nullptr;
+    std::array<QRadioButton*, kColorCount> optColor_{};
+    QButtonGroup* colorGroup_ = nullptr;
+    QGroupBox* frTxtEffect_ = nullptr;
+    std::array<QRadioButton*, kEffectCount> optEffect_{};
+    QButtonGroup* effectGroup_ = nullptr;
+    QPushButton* cmdAdd_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    bool centredWhenShown_ = false;
+};
+
+// Creates the dialog afresh, shows it modally until Add, Cancel or the close
+// box closes it, then discards it. Timers keep running meanwhile.
+void showAddMessageDialog(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent);
+
+}  // namespace murmex

@@ -1,0 +1,629 @@
+#include "ui/frm_add_msg.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../platform/qt/support.h"
+#include "platform/qt/boxes.h"
+#include "ui/list_messages.h"
+
+namespace murmex {
+namespace {
+
+using test::PrintTo;
+using test::whenModal;
+
+using Log = std::vector<std::string>;
+
+bool addDialogOpen() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<FrmAddMsg*>(window) && window->isVisible()) return true;
+    }
+    return false;
+}
+
+// Logs each box with whether the dialog stood open beneath it.
+class RecordingBox final : public MessageBox {
+public:
+    explicit RecordingBox(Log& log) : log_(log) {}
+    void critical(const std::string& text) override {
+        log_.push_back("box " + text + (addDialogOpen() ? " over the dialog" : " with no dialog"));
+    }
+
+private:
+    Log& log_;
+};
+
+// A list in memory that logs every change made to it.
+class RecordingList final : public MessageList {
+public:
+    explicit RecordingList(Log& log) : log_(log) {}
+
+    int count() const override { return static_cast<int>(items.size()); }
+    std::optional<std::string> text(int index) const override {
+        if (index < 0 || index >= count()) return std::nullopt;
+        return items[index];
+    }
+    int currentIndex() const override { return current; }
+    void select(int index) override { log_.push_back("select " + std::to_string(index)); }
+    void append(std::string text) override {
+        log_.push_back("append " + text);
+        items.push_back(std::move(text));
+    }
+    bool removeAt(int index) override {
+        log_.push_back("remove " + std::to_string(index));
+        return false;
+    }
+    bool replaceAt(int index, std::string) override {
+        log_.push_back("replace " + std::to_string(index));
+        return false;
+    }
+    void clear() override { log_.push_back("clear"); }
+
+    std::vector<std::string> items;
+    int current = -1;
+
+private:
+    Log& log_;
+};
+
+QIcon testIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::darkGreen);
+    return QIcon(pixmap);
+}
+
+struct Harness {
+    FrmAddMsgDeps deps() { return FrmAddMsgDeps{list, box}; }
+
+    // A dialog made and shown the way showAddMessageDialog does, but not waited on.
+    std::unique_ptr<FrmAddMsg> open() {
+        auto dialog = std::make_unique<FrmAddMsg>(deps(), icon);
+        dialog->show();
+        return dialog;
+    }
+
+    Log log;
+    RecordingList list{log};
+    RecordingBox box{log};
+    QIcon icon = testIcon();
+};
+
+// Clicks as a user does: push buttons in the middle, option buttons on their
+// round indicator.
+void clickButton(QAbstractButton* button) {
+    QPoint at =
+        qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The index of the one chosen option of a group; -1 for none, and a failure
+// when two are chosen.
+template <std::size_t N>
+int chosen(const std::array<QRadioButton*, N>& options) {
+    int found = -1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (options[i]->isChecked()) {
+            EXPECT_EQ(found, -1) << "two options chosen";
+            found = static_cast<int>(i);
+        }
+    }
+    return found;
+}
+
+void choose(FrmAddMsg& dialog, int color, int effect) {
+    clickButton(dialog.OptColor()[color]);
+    clickButton(dialog.OptEffect()[effect]);
+    ASSERT_EQ(chosen(dialog.OptColor()), color);
+    ASSERT_EQ(chosen(dialog.OptEffect()), effect);
+}
+
+enum { kNone = 0 };
+enum Color { kRed = 1, kWhite, kGreen, kGlow1, kGlow2, kGlow3, kFlash1, kFlash2, kFlash3 };
+enum Effect { kScroll = 1, kWave, kShake, kSlide, kWave2 };
+
+// ---------------------------------------------------------------------------
+// The design
+
+struct Placement {
+    const char* name;
+    const char* parent;
+    int left, top, width, height;  // twips
+    const char* caption;
+    double points;
+};
+
+const Placement kPlacements[] = {
+    {"Label1", "FrmAddMsg", 120, 180, 1215, 255, "Message:", 8.25},
+    {"TxtMsg", "FrmAddMsg", 1020, 180, 5595, 315, "", 8.25},
+    {"FrColor", "FrmAddMsg", 120, 600, 2535, 1575, "Text Colour", 9},
+    {"FrTxtEffect", "FrmAddMsg", 2760, 600, 2295, 1575, "Text Effect", 9},
+    {"CmdAdd", "FrmAddMsg", 5160, 1440, 1455, 315, "Add", 8.25},
+    {"CmdCancel", "FrmAddMsg", 5160, 1860, 1455, 315, "Cancel", 8.25},
+    {"OptColor0", "FrColor", 120, 240, 1095, 255, "None", 8.25},
+    {"OptColor1", "FrColor", 120, 480, 975, 255, "Red", 8.25},
+    {"OptColor2", "FrColor", 120, 720, 1095, 255, "White", 8.25},
+    {"OptColor3", "FrColor", 120, 960, 1095, 255, "Green", 8.25},
+    {"OptColor4", "FrColor", 120, 1200, 1095, 255, "Glow1", 8.25},
+    {"OptColor5", "FrColor", 1320, 240, 1095, 255, "Glow2", 8.25},
+    {"OptColor6", "FrColor", 1320, 480, 1095, 255, "Glow3", 8.25},
+    {"OptColor7", "FrColor", 1320, 720, 1095, 255, "Flash1", 8.25},
+    {"OptColor8", "FrColor", 1320, 960, 1095, 255, "Flash2", 8.25},
+    {"OptColor9", "FrColor", 1320, 1200, 1095, 255, "Flash3", 8.25},
+    {"OptEffect0", "FrTxtEffect", 120, 240, 975, 255, "None", 8.25},
+    {"OptEffect1", "FrTxtEffect", 120, 720, 975, 255, "Scroll", 8.25},
+    {"OptEffect2", "FrTxtEffect", 120, 1200, 975, 255, "Wave", 8.25},
+    {"OptEffect3", "FrTxtEffect", 1200, 720, 975, 255, "Shake", 8.25},
+    {"OptEffect4", "FrTxtEffect", 1200, 1200, 975, 255, "Slide", 8.25},
+    {"OptEffect5", "FrTxtEffect", 1200, 240, 975, 255, "Wave2", 8.25},
+};
+
+QString captionOf(QWidget* widget) {
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) return frame->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    return "?";
+}
+
+TEST(FrmAddMsgDesign, EachControlStandsWhereTheDesignPutsIt) {
+    Harness h;
+    FrmAddMsg designed(h.deps(), h.icon);
+    for (const Placement& p : kPlacements) {
+        SCOPED_TRACE(p.name);
+        auto* widget = designed.findChild<QWidget*>(p.name);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_NE(widget->parentWidget(), nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName(), p.parent);
+        EXPECT_EQ(widget->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
+        EXPECT_EQ(captionOf(widget), p.caption);
+        EXPECT_EQ(widget->font().family(), "Verdana");
+        EXPECT_EQ(widget->font().pointSizeF(), p.points);
+    }
+    for (int i = 0; i < FrmAddMsg::kColorCount; ++i) {
+        EXPECT_EQ(designed.OptColor()[i]->objectName(), QString("OptColor%1").arg(i)) << "follows the index";
+    }
+    for (int i = 0; i < FrmAddMsg::kEffectCount; ++i) {
+        EXPECT_EQ(designed.OptEffect()[i]->objectName(), QString("OptEffect%1").arg(i))
+            << "follows the index";
+    }
+    EXPECT_EQ(designed.Label1()->objectName(), "Label1");
+    EXPECT_EQ(designed.TxtMsg()->objectName(), "TxtMsg");
+    EXPECT_EQ(designed.FrColor()->objectName(), "FrColor");
+    EXPECT_EQ(designed.FrTxtEffect()->objectName(), "FrTxtEffect");
+    EXPECT_EQ(designed.CmdAdd()->objectName(), "CmdAdd");
+    EXPECT_EQ(designed.CmdCancel()->objectName(), "CmdCancel");
+}
+
+TEST(FrmAddMsgDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
+    Harness h;
+    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    EXPECT_EQ(dialog->objectName(), "FrmAddMsg");
+    EXPECT_EQ(dialog->windowTitle(), "Add Message");
+    EXPECT_EQ(dialog->size(), QSize(452, 158)) << "6780 x 2370 twips";
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
+    EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+
+    const QFont font = dialog->font();
+    EXPECT_EQ(font.family(), "Verdana");
+    EXPECT_EQ(font.styleHint(), QFont::SansSerif) << "the nearest sans-serif where Verdana is missing";
+    EXPECT_EQ(font.pointSizeF(), 9);
+
+    for (QPushButton* button : {dialog->CmdAdd(), dialog->CmdCancel()}) {
+        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
+        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
+    }
+
+    EXPECT_EQ(dialog->windowIcon().cacheKey(), h.icon.cacheKey()) << "the main window's icon";
+    const QPalette palette = dialog->TxtMsg()->palette();
+    EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
+    EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Window))
+        << "the system's menu-bar colour";
+
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QPoint offset = dialog->frameGeometry().center() - screen->availableGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << "centred on the screen";
+    EXPECT_TRUE(h.log.empty()) << "opening adds nothing";
+}
+
+TEST(FrmAddMsgOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) {
+    Harness h;
+    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_EQ(dialog->TxtMsg()->text(), "");
+    EXPECT_EQ(chosen(dialog->OptColor()), kNone);
+    EXPECT_EQ(chosen(dialog->OptEffect()), kNone);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->TxtMsg());
+
+    // The text box comes first, and Tab reaches every group and button.
+    std::vector<QString> visited;
+    for (int i = 0; i < 6; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited.push_back(focus->objectName());
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited,
+              (std::vector<QString>{"TxtMsg", "OptColor0", "OptEffect0", "CmdAdd", "CmdCancel", "TxtMsg"}));
+}
+
+// ---------------------------------------------------------------------------
+// Add
+
+struct AddCase {
+    const char* name;
+    int color, effect;
+    const char* text;  // UTF-8, put into the box as a paste would
+    const char* colorTag;
+    const char* effectTag;
+};
+
+const AddCase kAddCases[] = {
+    {"Glow1Wave", kGlow1, kWave, "hello", "glow1:", "wave:"},
+    {"NoneNone", kNone, kNone, "hello", "", ""},
+    {"RedOnly", kRed, kNone, "hello", "red:", ""},
+    {"ShakeOnly", kNone, kShake, "hello", "", "shake:"},
+    // Every other tag.
+    {"White", kWhite, kNone, "a", "white:", ""},
+    {"Green", kGreen, kNone, "a", "green:", ""},
+    {"Glow1", kGlow1, kNone, "a", "glow1:", ""},
+    {"Glow2", kGlow2, kNone, "a", "glow2:", ""},
+    {"Glow3", kGlow3, kNone, "a", "glow3:", ""},
+    {"Flash1", kFlash1, kNone, "a", "flash1:", ""},
+    {"Flash2", kFlash2, kNone, "a", "flash2:", ""},
+    {"Flash3", kFlash3, kNone, "a", "flash3:", ""},
+    {"Scroll", kNone, kScroll, "a", "", "scroll:"},
+    {"Wave", kNone, kWave, "a", "", "wave:"},
+    {"Slide", kNone, kSlide, "a", "", "slide:"},
+    {"Wave2", kNone, kWave2, "a", "", "wave2:"},
+    {"Flash3Wave2", kFlash3, kWave2, "a", "flash3:", "wave2:"},
+    // The text goes in exactly as typed.
+    {"LeadingBlanks", kNone, kNone, "  hi", "", ""},
+    {"TrailingBlanks", kRed, kNone, "hi   ", "red:", ""},
+    {"BlanksBothEnds", kGlow2, kSlide, " hi there ", "glow2:", "slide:"},
+    {"ATabIsNoBlank", kNone, kNone, "\t", "", ""},
+    {"ANoBreakSpaceIsNoBlank", kNone, kNone, "\u00a0", "", ""},
+    {"BlanksAroundATab", kNone, kNone, " \t ", "", ""},
+    {"NonAscii", kGreen, kWave, "caf\u00e9 \u00fcber \u20ac5", "green:", "wave:"},
+    {"LooksLikeATag", kNone, kNone, "red:", "", ""},
+};
+
+class FrmAddMsgAdd : public ::testing::TestWithParam<AddCase>, protected Harness {};
+
+TEST_P(FrmAddMsgAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
+    const AddCase& c = GetParam();
+    std::unique_ptr<FrmAddMsg> dialog = open();
+    choose(*dialog, c.color, c.effect);
+    dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
+    clickButton(dialog->CmdAdd());
+
+    EXPECT_EQ(log, (Log{"append " + std::string(c.colorTag) + c.effectTag + c.text}));
+    EXPECT_EQ(dialog->ColorTag(), c.colorTag);
+    EXPECT_EQ(dialog->EffectTag(), c.effectTag);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compose, FrmAddMsgAdd, ::testing::ValuesIn(kAddCases), test::ByName());
+
+TEST(FrmAddMsgText, HasNoLengthLimit) {
+    Harness h;
+    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    const std::string longText(70000, 'x');  // beyond a QLineEdit's own limit of 32767
+    dialog->TxtMsg()->insert(QString::fromStdString(longText));
+    dialog->TxtMsg()->end(false);
+    QTest::keyClicks(dialog->TxtMsg(), "yz");
+    clickButton(dialog->CmdAdd());
+    ASSERT_EQ(h.list.items.size(), 1u);
+    EXPECT_EQ(h.list.items[0], longText + "yz");
+}
+
+// ---------------------------------------------------------------------------
+// A blank text
+
+struct BlankCase {
+    const char* name;
+    const char* text;
+    bool byEnter;  // Enter in the text box, otherwise a click on Add
+};
+
+class FrmAddMsgBlank : public ::testing::TestWithParam<BlankCase>, protected Harness {};
+
+TEST_P(FrmAddMsgBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
+    const BlankCase& c = GetParam();
+    std::unique_ptr<FrmAddMsg> dialog = open();
+    choose(*dialog, kRed, kShake);
+    dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
+    auto add = [&] {
+        if (c.byEnter) {
+            QTest::keyClick(dialog->TxtMsg(), Qt::Key_Return);
+        } else {
+            clickButton(dialog->CmdAdd());
+        }
+    };
+    add();
+
+    EXPECT_EQ(log, (Log{"box The message box can not be blank! over the dialog"}));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->TxtMsg()->text().toStdString(), c.text) << "the blanks stay in the box";
+    EXPECT_EQ(chosen(dialog->OptColor()), kRed);
+    EXPECT_EQ(chosen(dialog->OptEffect()), kShake);
+    EXPECT_TRUE(list.items.empty());
+
+    // The user types on after the blanks and adds again.
+    log.clear();
+    dialog->TxtMsg()->end(false);
+    QTest::keyClicks(dialog->TxtMsg(), "ok");
+    add();
+    EXPECT_EQ(log, (Log{"append red:shake:" + std::string(c.text) + "ok"}));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, FrmAddMsgBlank,
+                         ::testing::Values(BlankCase{"Empty", "", false}, BlankCase{"OneBlank", " ", false},
+                                           BlankCase{"Blanks", "     ", false},
+                                           BlankCase{"BlanksByEnter", "   ", true},
+                                           BlankCase{"EmptyByEnter", "", true}),
+                         test::ByName());
+
+// ---------------------------------------------------------------------------
+// Keys
+
+struct EnterCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class FrmAddMsgEnter : public ::testing::TestWithParam<EnterCase>, protected Harness {};
+
+TEST_P(FrmAddMsgEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
+    const EnterCase& c = GetParam();
+    std::unique_ptr<FrmAddMsg> dialog = open();
+    choose(*dialog, kGlow3, kScroll);
+    dialog->TxtMsg()->setFocus();
+    QTest::keyClicks(dialog->TxtMsg(), "hi there");
+    QTest::keyClick(dialog->TxtMsg(), c.key, c.modifiers);
+    EXPECT_EQ(log, (Log{"append glow3:scroll:hi there"}));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FrmAddMsgEnter,
+    ::testing::Values(EnterCase{"Return", Qt::Key_Return, Qt::NoModifier},
+                      EnterCase{"ShiftReturn", Qt::Key_Return, Qt::ShiftModifier},
+                      EnterCase{"CtrlReturn", Qt::Key_Return, Qt::ControlModifier},
+                      EnterCase{"AltReturn", Qt::Key_Return, Qt::AltModifier},
+                      EnterCase{"CtrlShiftAltReturn", Qt::Key_Return,
+                                Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
+                      EnterCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+                      EnterCase{"ShiftKeypadEnter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ShiftModifier},
+                      EnterCase{"CtrlKeypadEnter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier}),
+    test::ByName());
+
+struct IdleKeyCase {
+    const char* name;
+    const char* focus;
+    Qt::Key key;
+};
+
+class FrmAddMsgIdleKeys : public ::testing::TestWithParam<IdleKeyCase>, protected Harness {};
+
+// Escape has no binding, and Enter adds only from the text box: keys that a
+// control lets pass do not add on the dialog's behalf.
+TEST_P(FrmAddMsgIdleKeys, LeaveTheDialogOpenAndAddNothing) {
+    const IdleKeyCase& c = GetParam();
+    std::unique_ptr<FrmAddMsg> dialog = open();
+    dialog->TxtMsg()->insert("hi");
+    auto* focus = dialog->findChild<QWidget*>(c.focus);
+    ASSERT_NE(focus, nullptr);
+    focus->setFocus();
+    QTest::keyClick(focus, c.key);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(dialog->TxtMsg()->text(), "hi");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FrmAddMsgIdleKeys,
+                         ::testing::Values(IdleKeyCase{"EscapeInTheTextBox", "TxtMsg", Qt::Key_Escape},
+                                           IdleKeyCase{"EscapeOnAColour", "OptColor3", Qt::Key_Escape},
+                                           IdleKeyCase{"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},
+                                           IdleKeyCase{"ReturnOnAColour", "OptColor0", Qt::Key_Return},
+                                           IdleKeyCase{"EnterOnAnEffect", "OptEffect2", Qt::Key_Enter},
+                                           IdleKeyCase{"ReturnOnAdd", "CmdAdd", Qt::Key_Return},
+                                           IdleKeyCase{"ReturnOnCancel", "CmdCancel", Qt::Key_Return}),
+                         test::ByName());
+
+TEST(FrmAddMsgKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
+    Harness h;
+    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    dialog->TxtMsg()->insert("hi");
+    dialog->TxtMsg()->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr) << "no control holds the focus";
+
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(h.log.empty());
+
+    QTest::keyClick(dialog.get(), Qt::Key_Return);
+    EXPECT_EQ(h.log, (Log{"append hi"}));
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Cancel and the close box
+
+struct LeaveCase {
+    const char* name;
+    void (*leave)(FrmAddMsg&);
+};
+
+class FrmAddMsgLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
+
+TEST_P(FrmAddMsgLeave, ClosesAndAppendsNothing) {
+    std::unique_ptr<FrmAddMsg> dialog = open();
+    choose(*dialog, kFlash1, kWave2);
+    QTest::keyClicks(dialog->TxtMsg(), "not this");
+    GetParam().leave(*dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_TRUE(log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Close, FrmAddMsgLeave,
+                         ::testing::Values(LeaveCase{"Cancel",
+                                                     [](FrmAddMsg& d) { clickButton(d.CmdCancel()); }},
+                                           LeaveCase{"CloseBox", [](FrmAddMsg& d) { d.close(); }}),
+                         test::ByName());
+
+// ---------------------------------------------------------------------------
+// With the main window's list
+
+TEST(FrmAddMsgList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
+    QListWidget widget;
+    ListMessages list(widget);
+    for (const char* text : {"one", "two", "three"}) list.append(text);
+    list.select(1);
+    Log log;
+    RecordingBox box(log);
+    const QIcon icon = testIcon();
+
+    FrmAddMsg dialog(FrmAddMsgDeps{list, box}, icon);
+    dialog.show();
+    choose(dialog, kWhite, kNone);
+    QTest::keyClicks(dialog.TxtMsg(), "two");
+    QTest::keyClick(dialog.TxtMsg(), Qt::Key_Return);
+
+    ASSERT_EQ(list.count(), 4);
+    EXPECT_EQ(list.text(3), "white:two");
+    EXPECT_EQ(list.currentIndex(), 1);
+    EXPECT_EQ(widget.currentRow(), 1);
+    EXPECT_EQ(widget.selectedItems().size(), 1);
+    EXPECT_TRUE(log.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Opening through showAddMessageDialog
+
+// Calls act with the open dialog, failing and closing whatever is modal if it
+// is no Add Message dialog.
+void whenAddDialog(std::function<void(FrmAddMsg&)> act) {
+    whenModal([act = std::move(act)](QWidget* modal) {
+        auto* dialog = qobject_cast<FrmAddMsg*>(modal);
+        if (!dialog) {
+            ADD_FAILURE() << "the modal window is no Add Message dialog";
+            modal->close();
+            return;
+        }
+        act(*dialog);
+    });
+}
+
+TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
+    Harness h;
+    test::HangGuard guard;
+    std::vector<QPointer<FrmAddMsg>> shown;
+    auto expectFresh = [](FrmAddMsg& dialog) {
+        EXPECT_TRUE(dialog.isModal());
+        EXPECT_EQ(dialog.TxtMsg()->text(), "");
+        EXPECT_EQ(chosen(dialog.OptColor()), kNone);
+        EXPECT_EQ(chosen(dialog.OptEffect()), kNone);
+        EXPECT_EQ(dialog.focusWidget(), dialog.TxtMsg());
+    };
+
+    for (int i = 0; i < 2; ++i) {
+        whenAddDialog([&](FrmAddMsg& dialog) {
+            shown.emplace_back(&dialog);
+            expectFresh(dialog);
+            choose(dialog, kGlow1, kWave);
+            QTest::keyClicks(dialog.TxtMsg(), "hello");
+            QTest::keyClick(dialog.TxtMsg(), Qt::Key_Return);
+        });
+        showAddMessageDialog(h.deps(), h.icon, nullptr);
+    }
+
+    whenAddDialog([&](FrmAddMsg& dialog) {
+        shown.emplace_back(&dialog);
+        expectFresh(dialog);
+        clickButton(dialog.CmdCancel());
+    });
+    showAddMessageDialog(h.deps(), h.icon, nullptr);
+
+    EXPECT_EQ(h.log, (Log{"append glow1:wave:hello", "append glow1:wave:hello"}))
+        << "no check for duplicates";
+    ASSERT_EQ(shown.size(), 3u);
+    for (const QPointer<FrmAddMsg>& dialog : shown) EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
+}
+
+// Calls act once with the active modal message box, as soon as there is one.
+void whenBox(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start(1);
+}
+
+TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
+    Log log;
+    RecordingList list(log);
+    QtMessageBox realBox;
+    const QIcon icon = testIcon();
+    test::HangGuard guard;
+    int boxes = 0;
+    whenAddDialog([&](FrmAddMsg& dialog) {
+        QTest::keyClicks(dialog.TxtMsg(), "  ");
+        whenBox([&](QMessageBox* box) {
+            ++boxes;
+            EXPECT_EQ(box->text(), "The message box can not be blank!");
+            EXPECT_EQ(box->windowTitle(), "Murmex Pro");
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_TRUE(dialog.isVisible());
+            box->button(QMessageBox::Ok)->click();
+        });
+        dialog.CmdAdd()->click();  // returns once the box is dismissed
+        EXPECT_EQ(boxes, 1);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+        EXPECT_EQ(dialog.TxtMsg()->text(), "  ");
+        clickButton(dialog.CmdCancel());
+    });
+    showAddMessageDialog(FrmAddMsgDeps{list, realBox}, icon, nullptr);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(log.empty());
+}
+
+}  // namespace
+}  // namespace murmex
