@@ -1,0 +1,92 @@
+// The quick-save file "quicksave.txt": its bytes, and the two commands of the
+// File menu that write the message list to it and append its messages to the
+// list.
+//
+// The file holds one message per line, CR LF after every line, the last one
+// included; an empty list is a file of 0 bytes. It is written in the 8-bit code
+// page when every character fits, and otherwise, so that nothing is lost, the
+// whole file is written as UTF-8. There is never a byte-order mark.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ports.h"
+
+namespace murmex {
+
+// An 8-bit code page, seen from the UTF-8 texts of the program. Lines are
+// split at CR LF before they are decoded, so a code page must never use the
+// bytes CR, LF or space inside a multi-byte character (the Windows ANSI code
+// pages, double-byte ones included, do not).
+class CodePage {
+public:
+    virtual ~CodePage() = default;
+    // The text in this code page, or nullopt when a character has no exact
+    // form in it (no best-fit substitutes) or the text is not valid UTF-8.
+    virtual std::optional<std::string> fromUtf8(std::string_view utf8) const = 0;
+    // Every byte string decodes to something: this never fails.
+    virtual std::string toUtf8(std::string_view bytes) const = 0;
+};
+
+// Windows-1252, the code page of the file on every system that has no ANSI
+// code page of its own. The five bytes that 1252 leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) stand for U+0081, U+008D, U+008F, U+0090 and U+009D, as
+// Windows itself decodes them, so every byte string survives a round trip.
+class Windows1252 final : public CodePage {
+public:
+    std::optional<std::string> fromUtf8(std::string_view utf8) const override;
+    std::string toUtf8(std::string_view bytes) const override;
+};
+
+const CodePage& windows1252();
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no
+// surrogates, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view bytes);
+
+// The file for a list of UTF-8 messages. The 8-bit form is kept only when it
+// would also read back as written: bytes that happen to be valid UTF-8 with a
+// non-ASCII byte (such as "Ã©", C3 A9) would be read as UTF-8 ("é"), so such a
+// list is written as UTF-8 too. A message that is not valid UTF-8 is written
+// with U+FFFD for each bad byte.
+std::string encodeQuickSave(const std::vector<std::string>& messages, const CodePage& codePage);
+
+// The messages of a file, in file order. The file is read as UTF-8 when it is
+// valid UTF-8 and holds a non-ASCII byte, otherwise in the code page; a UTF-8
+// byte-order mark at its start is dropped. Lines are split at CR LF only (a CR
+// or LF on its own stays in the text); a last line without CR LF counts. NUL
+// characters are removed from every line: they cannot be typed, Windows list
+// boxes cut an item at the first one, and a file that holds them is damaged,
+// not written by this program. A line that is then empty or only spaces
+// (U+0020) is skipped; every other line is a message, blanks kept.
+std::vector<std::string> decodeQuickSave(std::string_view bytes, const CodePage& codePage);
+
+// The quick-save file itself.
+class FileStore {
+public:
+    virtual ~FileStore() = default;
+    // The whole content; nullopt when the file is missing or cannot be read.
+    virtual std::optional<std::string> read() = 0;
+    // Replaces the whole file at once. On false the old file is as it was.
+    virtual bool replace(std::string_view bytes) = 0;
+};
+
+inline constexpr char kErrorOpeningFile[] = "Error Opening File!";
+inline constexpr char kErrorSavingFile[] = "Error Saving File!";
+
+// Quick Save: writes the whole list to the file, replacing it. Shows nothing on
+// success and kErrorSavingFile on failure; the list is never changed.
+void quickSave(const MessageList& list, FileStore& file, MessageBox& box,
+               const CodePage& codePage = windows1252());
+
+// Load Quick Save: appends the messages of the file after those in the list;
+// the current item stays as it was. A file that cannot be read shows
+// kErrorOpeningFile and adds nothing; an empty file adds nothing and shows
+// nothing.
+void loadQuickSave(MessageList& list, FileStore& file, MessageBox& box,
+                   const CodePage& codePage = windows1252());
+
+}  // namespace murmex

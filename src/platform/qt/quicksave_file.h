@@ -1,0 +1,47 @@
+// The quick-save file on disk: "quicksave.txt" in the folder of the executable.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/quicksave.h"
+
+namespace murmex {
+
+inline constexpr char kQuickSaveFileName[] = "quicksave.txt";
+
+// The path of the quick-save file: beside the executable, whatever the current
+// directory. Needs a QCoreApplication.
+QString quickSavePath();
+
+class QuickSaveFile final : public FileStore {
+public:
+    // The whole file is read into memory and then held again as list items, so
+    // a file larger than this is refused instead of read. A list of 100,000
+    // long messages takes under 10 MiB; anything near the limit is not a list
+    // of chat messages (or is a path that was swapped for some other file).
+    static constexpr qint64 kDefaultMaxBytes = qint64{64} * 1024 * 1024;
+
+    QuickSaveFile() : QuickSaveFile(quickSavePath()) {}
+    explicit QuickSaveFile(QString path, qint64 maxBytes = kDefaultMaxBytes)
+        : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+    const QString& path() const { return path_; }
+
+    // nullopt when the path is not a regular file (missing, a folder, a
+    // device), cannot be opened or read, or holds more than maxBytes.
+    std::optional<std::string> read() override;
+    // Writes a temporary file in the same folder and renames it over the old
+    // one; any failure removes the temporary file and leaves the old file.
+    bool replace(std::string_view bytes) override;
+
+private:
+    QString path_;
+    qint64 maxBytes_;
+};
+
+}  // namespace murmex

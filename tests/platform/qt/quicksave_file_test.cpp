@@ -1,0 +1,233 @@
+#include "platform/qt/quicksave_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "../../core/fakes.h"
+
+namespace murmex {
+namespace {
+
+using namespace std::string_literals;
+using Messages = std::vector<std::string>;
+using testing::FakeList;
+using testing::FakeMessageBox;
+
+class QuickSaveFileTest : public ::testing::Test {
+protected:
+    QString path(const char* name = kQuickSaveFileName) const {
+        return dir_.filePath(QString::fromUtf8(name));
+    }
+
+    static void put(const QString& file, const std::string& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
+                  static_cast<qint64>(bytes.size()));
+    }
+
+    static std::string onDisk(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return "<cannot open>";
+        return f.readAll().toStdString();
+    }
+
+    QStringList entries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir_;
+};
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST_F(QuickSaveFileTest, ReadsEveryByteBeyondNulsAndLineEnds) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::string bytes = "a\r\n\0b\r\n"s + all + all;
+    put(path(), bytes);
+    EXPECT_EQ(QuickSaveFile(path()).read(), bytes);
+}
+
+TEST_F(QuickSaveFileTest, AnEmptyFileIsReadAsNoBytesNotAsAFailure) {
+    put(path(), "");
+    EXPECT_EQ(QuickSaveFile(path()).read(), "");
+}
+
+TEST_F(QuickSaveFileTest, RefusesWhatIsNotAReadableFile) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    put(path("plain"), "x");
+    ASSERT_TRUE(QFile::link("/dev/zero", path("endless")));
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"missing", path()},
+        {"a folder", path("folder")},
+        {"inside a regular file", path("plain") + "/quicksave.txt"},
+        {"a device that never ends", path("endless")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuickSaveFile(c.path).read(), std::nullopt) << c.name;
+}
+
+TEST_F(QuickSaveFileTest, RefusesAFileOverTheLimit) {
+    constexpr qint64 kLimit = 1000;
+    put(path("at"), std::string(kLimit, 'a'));
+    put(path("over"), std::string(kLimit + 1, 'a'));
+    EXPECT_EQ(QuickSaveFile(path("at"), kLimit).read(), std::string(kLimit, 'a'));
+    EXPECT_EQ(QuickSaveFile(path("over"), kLimit).read(), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// Replacing
+
+TEST_F(QuickSaveFileTest, ReplacesTheWholeFileWithExactlyTheBytes) {
+    put(path(), std::string(5000, 'o'));
+    QuickSaveFile file(path());
+
+    const std::string bytes = "short\r\n\0\xFF\r\n"s;
+    ASSERT_TRUE(file.replace(bytes));
+    EXPECT_EQ(onDisk(path()), bytes);
+
+    ASSERT_TRUE(file.replace(""));
+    EXPECT_TRUE(QFileInfo::exists(path()));
+    EXPECT_EQ(QFileInfo(path()).size(), 0);
+
+    EXPECT_EQ(entries(), QStringList{kQuickSaveFileName});  // no temporary file left behind
+}
+
+TEST_F(QuickSaveFileTest, CreatesAMissingFile) {
+    ASSERT_TRUE(QuickSaveFile(path()).replace("a\r\n"));
+    EXPECT_EQ(onDisk(path()), "a\r\n");
+}
+
+TEST_F(QuickSaveFileTest, CannotWhereNoFileCanBeMade) {
+    put(path("plain"), "x");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
+    EXPECT_FALSE(QuickSaveFile(path("plain") + "/quicksave.txt").replace("a\r\n"));
+    EXPECT_FALSE(QuickSaveFile(path("folder")).replace("a\r\n"));
+    EXPECT_EQ(onDisk(path("plain")), "x");
+    EXPECT_TRUE(QFileInfo(path("folder")).isDir());
+}
+
+// While it lives, no file of this process can grow beyond `bytes`: the write
+// that would cross the limit fails with EFBIG, as on a full disk, instead of
+// raising SIGXFSZ. Keep nothing else that writes files inside its scope.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+TEST_F(QuickSaveFileTest, AWriteStoppedHalfWayLeavesTheOldFile) {
+    // Qt buffers small writes and hands large ones straight to the system; the
+    // short write shows in a different call on each road.
+    const struct {
+        const char* name;
+        rlim_t limit;
+        std::size_t size;
+        bool fits;
+    } cases[] = {
+        {"small write, stopped at the flush", 100, 1000, false},
+        {"large write, stopped half-way", 64 * 1024, 200 * 1000, false},
+        {"a write that just fits the limit", 1000, 1000, true},
+    };
+    const std::string old = "glow1:old list\r\nsecond\r\n";
+    for (const auto& c : cases) {
+        put(path(), old);
+        QuickSaveFile file(path());
+        const std::string bytes(c.size, 'n');
+        bool replaced = false;
+        {
+            FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.set()) << c.name;
+            replaced = file.replace(bytes);
+        }
+        EXPECT_EQ(replaced, c.fits) << c.name;
+        const std::string now = onDisk(path());
+        EXPECT_TRUE(now == (c.fits ? bytes : old)) << c.name << ": the file holds " << now.size() << " bytes";
+        EXPECT_EQ(entries(), QStringList{kQuickSaveFileName}) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The path and the commands over the real file
+
+TEST(QuickSavePathTest, LiesBesideTheProgramWhateverTheCurrentFolder) {
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QFileInfo info(QuickSaveFile().path());
+    QDir::setCurrent(before);
+    EXPECT_EQ(info.fileName(), "quicksave.txt");
+    EXPECT_TRUE(info.isAbsolute());
+    EXPECT_EQ(info.absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+TEST_F(QuickSaveFileTest, SavesAndLoadsThroughTheCommands) {
+    QuickSaveFile file(path());
+    FakeMessageBox box;
+    const FakeList saved({"glow1:wave:hello", "\u00E9 \u20AC \u00DF"});
+    quickSave(saved, file, box);
+    EXPECT_EQ(onDisk(path()), "glow1:wave:hello\r\n\xE9 \x80 \xDF\r\n");
+
+    FakeList list({"mine"});
+    loadQuickSave(list, file, box);
+    EXPECT_EQ(list.items, (Messages{"mine", "glow1:wave:hello", "\u00E9 \u20AC \u00DF"}));
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(QuickSaveFileTest, LoadsTheLinesAroundNulBytes) {
+    put(path(), "a\r\nb\0c\r\n\0\r\nd"s);
+    QuickSaveFile file(path());
+    FakeList list;
+    FakeMessageBox box;
+    loadQuickSave(list, file, box);
+    EXPECT_EQ(list.items, (Messages{"a", "bc", "d"}));
+    EXPECT_TRUE(box.shown.empty());
+}
+
+TEST_F(QuickSaveFileTest, TheCommandsReportWhatTheFileCannotDo) {
+    put(path("plain"), "x");
+    QuickSaveFile missing(path());
+    QuickSaveFile unwritable(path("plain") + "/quicksave.txt");
+    FakeList list({"mine"});
+    list.current = 0;
+    FakeMessageBox box;
+
+    loadQuickSave(list, missing, box);
+    quickSave(list, unwritable, box);
+
+    EXPECT_EQ(box.shown, (Messages{"Error Opening File!", "Error Saving File!"}));
+    EXPECT_EQ(list.items, (Messages{"mine"}));
+    EXPECT_EQ(list.current, 0);
+    EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+}  // namespace
+}  // namespace murmex
