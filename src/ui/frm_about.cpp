@@ -1,0 +1,123 @@
+#include "ui/frm_about.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMargins>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "core/numbers.h"
+#include "platform/qt/modal.h"
+#include "ui/main_window.h"
+#include "ui/product.h"
+
+namespace murmex {
+namespace {
+
+// Design lengths are in twips; 15 twips make one device-independent pixel.
+int px(int twips) {
+    return static_cast<int>(roundHalfEven(twips / 15.0));
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+constexpr int kInnerWidthTwips = 5475;
+constexpr int kInnerHeightTwips = 4470;
+
+// A label that lets the picture show through, in the labels' own font. A
+// press over it stays with it instead of reaching the window beneath.
+QLabel* makeLabel(const char* name, const QString& caption, const QRect& geometry, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(mainFont(8.25));
+    label->setAutoFillBackground(false);
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    return label;
+}
+
+}  // namespace
+
+FrmAbout::FrmAbout(const QIcon& icon, QWidget* parent) : QWidget(parent), picture_(aboutPicture()) {
+    build(icon);
+    load();
+}
+
+void FrmAbout::build(const QIcon& icon) {
+    setObjectName("FrmAbout");
+    setWindowTitle(QStringLiteral("About..."));
+    // A fixed dialog border with a close box only. With the main window as its
+    // parent it is a transient window, which stays out of the taskbar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(px(kInnerWidthTwips), px(kInnerHeightTwips));
+    setFont(mainFont(9));
+    setWindowIcon(icon);
+
+    label1_ = makeLabel("Label1", QStringLiteral("Murmex Pro"), twipsRect(240, 660, 1530, 195), this);
+    QPalette palette = label1_->palette();
+    palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    label1_->setPalette(palette);
+
+    label2_ = makeLabel("Label2", QString(), twipsRect(240, 3480, 4875, 435), this);
+    label2_->setWordWrap(true);
+    label3_ = makeLabel("Label3", QString(), twipsRect(240, 3900, 4875, 435), this);
+    label3_->setWordWrap(true);
+}
+
+void FrmAbout::load() {
+    // The design text is replaced, not extended; the label then fits the text.
+    label1_->setText(QStringLiteral("v") + programVersionText());
+    label1_->adjustSize();
+    centreOnScreen();
+}
+
+// Centred on the screen of the window that opens it, frame included as far as
+// the frame is known: showEvent centres once more when the window exists.
+void FrmAbout::centreOnScreen() {
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect outer(QPoint(), size().grownBy(frame));
+    outer.moveCenter(screen->availableGeometry().center());
+    setGeometry(outer.marginsRemoved(frame));
+}
+
+void FrmAbout::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !centredWhenShown_) {
+        centredWhenShown_ = true;
+        centreOnScreen();
+    }
+}
+
+void FrmAbout::paintEvent(QPaintEvent*) {
+    // At its natural size from the top-left corner; the window cuts off the rest.
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, picture_);
+}
+
+void FrmAbout::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+void showAbout(const QIcon& icon, QWidget* parent) {
+    // Reached through a QPointer: a parent that goes away meanwhile takes the
+    // window with it.
+    QPointer<FrmAbout> about = new FrmAbout(icon, parent);
+    showModal(about);
+    delete about.data();
+}
+
+}  // namespace murmex

@@ -1,0 +1,50 @@
+// The About window: the background picture with the version written over it.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QIcon;
+class QLabel;
+class QMouseEvent;
+class QPaintEvent;
+class QShowEvent;
+
+namespace murmex {
+
+class FrmAbout final : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window from its design and runs the load step, which writes
+    // the version into Label1. `icon` is the main window's icon.
+    explicit FrmAbout(const QIcon& icon, QWidget* parent = nullptr);
+
+    QLabel* Label1() const { return label1_; }
+    QLabel* Label2() const { return label2_; }
+    QLabel* Label3() const { return label3_; }
+
+protected:
+    // A press of any button on the window's own surface closes it; the labels
+    // keep their presses to themselves.
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build(const QIcon& icon);
+    void load();
+    void centreOnScreen();
+
+    QPixmap picture_;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    bool centredWhenShown_ = false;
+};
+
+// Creates the About window afresh, shows it modally until it is closed (by a
+// press on it or by its close box), then discards it. Timers keep running.
+void showAbout(const QIcon& icon, QWidget* parent);
+
+}  // namespace murmex

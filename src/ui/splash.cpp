@@ -1,0 +1,120 @@
+#include "ui/splash.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "core/numbers.h"
+#include "platform/qt/modal.h"
+#include "ui/main_window.h"
+#include "ui/product.h"
+
+namespace murmex {
+namespace {
+
+// Design lengths are in twips; 15 twips make one device-independent pixel.
+int px(int twips) {
+    return static_cast<int>(roundHalfEven(twips / 15.0));
+}
+
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+constexpr int kInnerWidthTwips = 3525;
+constexpr int kInnerHeightTwips = 765;
+
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// An opaque white strip with red centred text. Each strip overlaps the one
+// above it by 15 twips.
+QLabel* makeStrip(const char* name, const QString& caption, int topTwips, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(10, topTwips, 3495, 255));
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, kWhite);
+    palette.setColor(QPalette::WindowText, kRed);
+    label->setPalette(palette);
+    return label;
+}
+
+}  // namespace
+
+Splash::Splash(QWidget* over) : QWidget(over) {
+    build();
+    load();
+}
+
+void Splash::build() {
+    setObjectName("Splash");
+    // No border and no title bar. A splash window stays out of the taskbar,
+    // and standing over its owner makes it a transient window besides.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(px(kInnerWidthTwips), px(kInnerHeightTwips));
+    setFont(mainFont(8.25));
+
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kRed);
+    setPalette(palette);
+
+    label1_ = makeStrip("Label1", QStringLiteral("Murmex Pro v"), 10, this);
+    label2_ = makeStrip("Label2", QString::fromUtf8(kSplashCredit), 250, this);
+    label3_ = makeStrip("Label3", webAddress(), 490, this);
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName("Timer1");
+    timer1_->setTimerType(Qt::PreciseTimer);
+    timer1_->setInterval(kTimer1IntervalMs);
+    connect(timer1_, &QTimer::timeout, this, [this] { close(); });
+    timer1_->start();
+}
+
+void Splash::load() {
+    label1_->setText(label1_->text() + programVersionText());
+    centreOverOwner();
+}
+
+// Centred over the owner's whole window, frame included; on the screen when
+// there is no owner.
+void Splash::centreOverOwner() {
+    QRect over;
+    if (parentWidget()) {
+        over = parentWidget()->window()->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        over = screen->availableGeometry();
+    } else {
+        return;
+    }
+    QRect mine(QPoint(), size());
+    mine.moveCenter(over.center());
+    move(mine.topLeft());
+}
+
+void Splash::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The owner may have moved since the window was made.
+    if (!event->spontaneous() && !centredWhenShown_) {
+        centredWhenShown_ = true;
+        centreOverOwner();
+    }
+}
+
+void showSplash(QWidget* over) {
+    // Reached through a QPointer: an owner that goes away meanwhile takes the
+    // splash window with it.
+    QPointer<Splash> splash = new Splash(over);
+    showModal(splash);
+    delete splash.data();
+}
+
+}  // namespace murmex
