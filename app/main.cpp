@@ -1,0 +1,115 @@
+// Murmex Pro: builds the platform objects, wires them into the windows and
+// runs the event loop.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QIcon>
+#include <QMessageBox>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/talk.h"
+#include "platform/qt/boxes.h"
+#include "core/quicksave.h"
+#include "platform/qt/numberformat.h"
+#include "platform/qt/quicksave_file.h"
+#include "settings/qt/qsettings_backend.h"
+#include "settings/settings.h"
+#include "ui/frm_about.h"
+#include "ui/frm_add_msg.h"
+#include "ui/frm_start.h"
+#include "ui/main_window.h"
+#include "ui/product.h"
+#include "ui/splash.h"
+
+#if defined(_WIN32)
+#include "platform/win32/win32_key_output.h"
+#include "platform/win32/win32_key_state.h"
+#else
+#include "platform/x11/x11_key_output.h"
+#include "platform/x11/x11_key_state.h"
+#endif
+
+namespace murmex {
+namespace {
+
+#if defined(_WIN32)
+using PlatformKeyOutput = Win32KeyOutput;
+using PlatformKeyState = Win32KeyState;
+#else
+using PlatformKeyOutput = X11KeyOutput;
+using PlatformKeyState = X11KeyState;
+#endif
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "Murmex Pro: %s\n", what.c_str());
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromStdString(what), QMessageBox::Ok);
+    box.exec();
+    return 1;
+}
+
+int run(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(programVersionText());
+    QApplication::setWindowIcon(murmexIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("murmex-pro"));
+    // Closing a box or dialog never ends the program; closing Main does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The key back ends come after QApplication, whose display connection
+    // they must not disturb.
+    std::string error;
+    std::unique_ptr<PlatformKeyOutput> keyOutput = PlatformKeyOutput::open(nullptr, &error);
+    if (!keyOutput) return fail("Keystrokes cannot be typed here: " + error);
+    std::unique_ptr<PlatformKeyState> keyState = PlatformKeyState::open(nullptr, &error);
+    if (!keyState) return fail("The F12 key cannot be read here: " + error);
+
+    const NumberFormat numberFormat = systemNumberFormat();
+    ProgramValues values;
+    QSettingsBackend settingsBackend;
+    Settings settings(settingsBackend, numberFormat, values);
+    QtMessageBox messageBox;
+    QuickSaveFile quickSaveFile;  // "quicksave.txt" beside the program
+
+    std::unique_ptr<Main> window;
+    MainDeps deps{
+        *keyOutput,
+        *keyState,
+        values,
+        numberFormat,
+        [&] { settings.loadDelay(); },
+        [&] { settings.loadWay(); },
+        [&](const std::string& current) {
+            std::string rate = current;
+            settings.loadRate(rate);
+            return rate;
+        },
+        [&](const std::string& rate) { settings.SaveRate(rate); },
+        [&](std::int16_t way, const std::string& delay) { settings.SaveWayDelay(way, delay); },
+        [](const QUrl& url) { QDesktopServices::openUrl(url); },
+        [&](QWidget* parent) {
+            showSettingsDialog(
+                FrmStartDeps{values, [&](std::int16_t way, const std::string& delay) { settings.SaveWayDelay(way, delay); },
+                             [&] { window->ShowWay(); }, messageBox, numberFormat},
+                window->windowIcon(), parent);
+        },
+        [&](QWidget* parent) {
+            showAddMessageDialog(FrmAddMsgDeps{window->messages(), messageBox}, window->windowIcon(), parent);
+        },
+        [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
+        [](QWidget* over) { showSplash(over); },
+        [&] { quickSave(window->messages(), quickSaveFile, messageBox); },
+        [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox); },
+    };
+    window = std::make_unique<Main>(std::move(deps));
+    window->load();
+    const int code = QApplication::exec();
+    window.reset();  // lets go of every key and spare key still held
+    return code;
+}
+
+}  // namespace
+}  // namespace murmex
+
+int main(int argc, char** argv) { return murmex::run(argc, argv); }
