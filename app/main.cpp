@@ -101,6 +101,7 @@ int run(int argc, char** argv) {
         [](QWidget* over) { showSplash(over); },
         [&] { quickSave(window->messages(), quickSaveFile, messageBox); },
         [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox); },
+        [] { QApplication::exit(0); },
     };
     window = std::make_unique<Main>(std::move(deps));
     window->load();

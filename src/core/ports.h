@@ -27,6 +27,10 @@ public:
     // Makes the item current and highlighted; an index outside the list is ignored.
     virtual void select(int index) = 0;
     virtual void append(std::string text) = 0;
+    // Appends many texts at once, in order; a list may do it faster than one by one.
+    virtual void appendAll(std::vector<std::string> texts) {
+        for (std::string& text : texts) append(std::move(text));
+    }
     // Removing an item leaves no item current.
     virtual bool removeAt(int index) = 0;
     virtual bool replaceAt(int index, std::string text) = 0;

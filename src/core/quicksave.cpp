@@ -195,7 +195,7 @@ void loadQuickSave(MessageList& list, FileStore& file, MessageBox& box, const Co
         box.critical(kErrorOpeningFile);
         return;
     }
-    for (std::string& message : decodeQuickSave(*bytes, codePage)) list.append(std::move(message));
+    list.appendAll(decodeQuickSave(*bytes, codePage));
 }
 
 }  // namespace murmex

@@ -30,6 +30,14 @@ void ListMessages::append(std::string text) {
     widget_.addItem(QString::fromStdString(text));
 }
 
+void ListMessages::appendAll(std::vector<std::string> texts) {
+    // One insertion into the widget's model instead of one per item.
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) items << QString::fromStdString(text);
+    widget_.addItems(items);
+}
+
 bool ListMessages::removeAt(int index) {
     if (index < 0 || index >= widget_.count()) return false;
     delete widget_.takeItem(index);

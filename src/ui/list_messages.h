@@ -19,6 +19,7 @@ public:
     int currentIndex() const override;
     void select(int index) override;
     void append(std::string text) override;
+    void appendAll(std::vector<std::string> texts) override;
     bool removeAt(int index) override;
     bool replaceAt(int index, std::string text) override;
     void clear() override;

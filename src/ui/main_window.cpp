@@ -95,6 +95,8 @@ void Main::buildControls() {
     MsgList->setFont(mainFont(9));
     MsgList->setSelectionMode(QAbstractItemView::SingleSelection);
     MsgList->setSortingEnabled(false);
+    // One line per item: laying out 100,000 loaded items then takes no time.
+    MsgList->setUniformItemSizes(true);
     {
         QPalette p = MsgList->palette();
         p.setColor(QPalette::Base, Qt::black);
@@ -329,7 +331,7 @@ void Main::exitNow() {
     player_.abort();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
-    QApplication::exit(0);
+    if (deps_.endProgram) deps_.endProgram();
 }
 
 std::string Main::rateText() const { return TxtTime->text().toStdString(); }

@@ -50,6 +50,8 @@ struct MainDeps {
     // The quick-save file: write the list to it, or append its messages.
     std::function<void()> quickSave;
     std::function<void()> loadQuickSave;
+    // Ends the program at once (the event loop and every nested one).
+    std::function<void()> endProgram;
 };
 
 // The product's web address, set at build time.

@@ -47,6 +47,7 @@ protected:
             [this](QWidget*) { calls.push_back("splash"); },
             [this] { calls.push_back("quick save"); },
             [this] { calls.push_back("load quick save"); },
+            [this] { calls.push_back("end"); },
         });
     }
     ~MainWindowTest() override { window.reset(); }
@@ -193,7 +194,7 @@ TEST_F(MainWindowTest, ClosingWhileTalkingWritesTheRateAndEndsAtOnce) {
     ASSERT_TRUE(window->talk().Started());
     calls.clear();
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(calls, std::vector<std::string>{"save TxtTime 7"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"save TxtTime 7", "end"}));
     for (const auto& t : window->Timer) EXPECT_FALSE(t.isEnabled());
     EXPECT_FALSE(window->KeyCatch.isEnabled());
     EXPECT_TRUE(output.keysDown().empty());
