@@ -12,6 +12,8 @@ packages=(
   # a terminal to type into, key presses from outside, screenshots
   xvfb xauth openbox xterm xdotool x11-utils x11-xkb-utils x11-xserver-utils xkb-data
   imagemagick fonts-dejavu-core
+  # a Java AWT text field to type into, as in a Java game client
+  openjdk-17-jdk
 )
 
 missing=()
