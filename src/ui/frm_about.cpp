@@ -1,4 +1,5 @@
 #include "ui/frm_about.h"
+#include "ui/design.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -11,24 +12,13 @@
 #include <QRect>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 
-#include "core/numbers.h"
 #include "platform/qt/modal.h"
 #include "ui/main_window.h"
 #include "ui/product.h"
 
 namespace murmex {
 namespace {
-
-// Design lengths are in twips; 15 twips make one device-independent pixel.
-int px(int twips) {
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 constexpr int kInnerWidthTwips = 5475;
 constexpr int kInnerHeightTwips = 4470;
@@ -79,25 +69,14 @@ void FrmAbout::load() {
     // The design text is replaced, not extended; the label then fits the text.
     label1_->setText(QStringLiteral("v") + programVersionText());
     label1_->adjustSize();
-    centreOnScreen();
-}
-
-// Centred on the screen of the window that opens it, frame included as far as
-// the frame is known: showEvent centres once more when the window exists.
-void FrmAbout::centreOnScreen() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect outer(QPoint(), size().grownBy(frame));
-    outer.moveCenter(screen->availableGeometry().center());
-    setGeometry(outer.marginsRemoved(frame));
+    centreOnScreen(*this);
 }
 
 void FrmAbout::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !centredWhenShown_) {
         centredWhenShown_ = true;
-        centreOnScreen();
+        centreOnScreen(*this);
     }
 }
 

@@ -34,7 +34,6 @@ protected:
 private:
     void build(const QIcon& icon);
     void load();
-    void centreOnScreen();
 
     QPixmap picture_;
     QLabel* label1_ = nullptr;

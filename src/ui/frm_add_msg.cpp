@@ -1,4 +1,5 @@
 #include "ui/frm_add_msg.h"
+#include "ui/design.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,24 +17,13 @@
 #include <QRect>
 #include <QScreen>
 #include <QShowEvent>
-#include <QWindow>
 #include <limits>
 #include <utility>
 
-#include "core/numbers.h"
 #include "ui/main_window.h"
 
 namespace murmex {
 namespace {
-
-// Design lengths are in twips; 15 twips make one device-independent pixel.
-int px(int twips) {
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 constexpr int kClientWidthTwips = 6780;
 constexpr int kClientHeightTwips = 2370;
@@ -188,7 +178,7 @@ void FrmAddMsg::load(const QIcon& icon) {
 
     // 2. The back colour of the text box.
     QPalette palette = txtMsg_->palette();
-    palette.setColor(QPalette::Base, QColor(kInputColour[0], kInputColour[1], kInputColour[2]));
+    palette.setColor(QPalette::Base, inputColour());
     txtMsg_->setPalette(palette);
 
     // Every opening starts the same way.
@@ -197,25 +187,14 @@ void FrmAddMsg::load(const QIcon& icon) {
     optEffect_[0]->setChecked(true);
     txtMsg_->setFocus(Qt::OtherFocusReason);
 
-    centreOnScreen();
-}
-
-// Centred on the screen of the window that opens it, frame included as far as
-// the frame is known: showEvent centres once more when the window exists.
-void FrmAddMsg::centreOnScreen() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect outer(QPoint(), size().grownBy(frame));
-    outer.moveCenter(screen->availableGeometry().center());
-    setGeometry(outer.marginsRemoved(frame));
+    centreOnScreen(*this);
 }
 
 void FrmAddMsg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous() && !centredWhenShown_) {
         centredWhenShown_ = true;
-        centreOnScreen();
+        centreOnScreen(*this);
     }
 }
 

@@ -70,7 +70,6 @@ protected:
 private:
     void build();
     void load(const QIcon& icon);
-    void centreOnScreen();
 
     FrmAddMsgDeps deps_;
     std::string colorTag_;

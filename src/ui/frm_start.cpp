@@ -1,4 +1,5 @@
 #include "ui/frm_start.h"
+#include "ui/design.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -17,7 +18,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QValidator>
-#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -26,20 +26,10 @@
 namespace murmex {
 namespace {
 
-// Design lengths are in twips; 15 twips make one device-independent pixel.
-int px(int twips) {
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 constexpr int kClientWidthTwips = 4080;
 constexpr int kClientHeightTwips = 2715;
 
 // The input colour that the main window also gives its list and rate box.
-const QColor kInputColour(77, 127, 230);
 
 // Text1 takes at most one typed character. The load step may put a longer text
 // there, the delay of an edited store such as "12"; that text is shown whole,
@@ -176,28 +166,17 @@ void FrmStart::load(const QIcon& icon) {
 
     // 4. The back colour of the delay box.
     QPalette palette = text1_->palette();
-    palette.setColor(QPalette::Base, kInputColour);
+    palette.setColor(QPalette::Base, inputColour());
     text1_->setPalette(palette);
 
-    centreOnScreen();
-}
-
-// Centred on the screen of the window that opens it, frame included as far as
-// the frame is known: showEvent centres once more when the window exists.
-void FrmStart::centreOnScreen() {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect outer(QPoint(), size().grownBy(frame));
-    outer.moveCenter(screen->availableGeometry().center());
-    setGeometry(outer.marginsRemoved(frame));
+    centreOnScreen(*this);
 }
 
 void FrmStart::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous() && !centredWhenShown_) {
         centredWhenShown_ = true;
-        centreOnScreen();
+        centreOnScreen(*this);
     }
 }
 

@@ -67,7 +67,6 @@ private:
     void build();
     void load(const QIcon& icon);
     void ok();
-    void centreOnScreen();
 
     FrmStartDeps deps_;
     QGroupBox* frame1_ = nullptr;

@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/design.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,15 +25,9 @@
 namespace murmex {
 namespace {
 
-int px(float twips) { return static_cast<int>(std::lround(twips / 15.0f)); }
+QRect pxRect(const TwipsRect& r) { return twipsRect(r.left, r.top, r.width, r.height); }
 
-QRect pxRect(const TwipsRect& r) { return QRect(px(r.left), px(r.top), px(r.width), px(r.height)); }
-
-QRect pxRect(int left, int top, int width, int height) {
-    return pxRect(TwipsRect{float(left), float(top), float(width), float(height)});
-}
-
-QColor inputColour() { return QColor(kInputColour[0], kInputColour[1], kInputColour[2]); }
+QRect pxRect(int left, int top, int width, int height) { return twipsRect(left, top, width, height); }
 
 // Runs one step of a sequence whose steps stand on their own: a step that
 // fails is abandoned and the next one runs.

@@ -57,9 +57,6 @@ struct MainDeps {
 // The product's web address, set at build time.
 QString webAddress();
 
-// The input colour of the program's text boxes and list.
-inline constexpr int kInputColour[3] = {77, 127, 230};
-
 // The program's main font at a size: Verdana where installed, otherwise the
 // nearest sans-serif.
 QFont mainFont(double pointSize);

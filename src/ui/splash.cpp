@@ -1,4 +1,5 @@
 #include "ui/splash.h"
+#include "ui/design.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,22 +10,12 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "core/numbers.h"
 #include "platform/qt/modal.h"
 #include "ui/main_window.h"
 #include "ui/product.h"
 
 namespace murmex {
 namespace {
-
-// Design lengths are in twips; 15 twips make one device-independent pixel.
-int px(int twips) {
-    return static_cast<int>(roundHalfEven(twips / 15.0));
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
 
 constexpr int kInnerWidthTwips = 3525;
 constexpr int kInnerHeightTwips = 765;

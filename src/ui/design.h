@@ -1,0 +1,23 @@
+// What the windows share of their design: lengths in twips, the input
+// colour, and centring a window on the screen.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+class QWidget;
+
+namespace murmex {
+
+// 15 twips are one pixel at 96 dpi; Qt works in device-independent pixels.
+int px(double twips);
+QRect twipsRect(double left, double top, double width, double height);
+
+// The input colour of the program's list and text boxes.
+QColor inputColour();
+
+// Centres a window on the screen of its parent (or the primary screen), its
+// frame included as far as the frame is known yet.
+void centreOnScreen(QWidget& window);
+
+}  // namespace murmex
