@@ -109,22 +109,7 @@ if [ "$left" != "left: " ]; then
   status=1
 fi
 
-if ! down=$("$keys_down"); then
-  echo "FAIL: keys left down after stopping: $down"
-  status=1
-fi
-if [ "$(xmodmap -pke)" != "$mapping_before" ]; then
-  echo "FAIL: the keyboard mapping was not restored"
-  diff <(echo "$mapping_before") <(xmodmap -pke) | head -20
-  status=1
-fi
-
-kill -TERM "$demo_pid"
-wait "$demo_pid" || { echo "FAIL: the demo did not end cleanly"; status=1; }
-if ! down=$("$keys_down"); then
-  echo "FAIL: keys left down after the demo ended: $down"
-  status=1
-fi
+xs_check_released "$keys_down" "$mapping_before" "$demo_pid"
 
 echo "lines typed: ${#got[@]} (of ${n} messages)"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"

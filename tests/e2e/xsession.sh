@@ -89,3 +89,26 @@ xs_stop() {
   [ -n "$xs_dir" ] && rm -rf "$xs_dir"
   xs_dir=""
 }
+
+# After talking has stopped: no key may be left down and the keyboard mapping
+# must equal the one saved before; then the program must end cleanly on
+# SIGTERM and leave no key down either. Sets status=1 on any fault.
+#   xs_check_released KEYS_DOWN MAPPING_BEFORE PID
+xs_check_released() {
+  local keys_down=$1 mapping_before=$2 pid=$3 down
+  if ! down=$("$keys_down"); then
+    echo "FAIL: keys left down after stopping: $down"
+    status=1
+  fi
+  if [ "$(xmodmap -pke)" != "$mapping_before" ]; then
+    echo "FAIL: the keyboard mapping was not restored"
+    diff <(echo "$mapping_before") <(xmodmap -pke) | head -20
+    status=1
+  fi
+  kill -TERM "$pid"
+  wait "$pid" || { echo "FAIL: the program did not end cleanly"; status=1; }
+  if ! down=$("$keys_down"); then
+    echo "FAIL: keys left down after the program ended: $down"
+    status=1
+  fi
+}
