@@ -16,15 +16,15 @@ namespace {
 
 using namespace murmex::testing;
 
-// The same folder under another name. Qt keeps every INI file it has parsed,
-// keyed by the path it was opened by, and serves later QSettings objects from
-// that copy; a back end over this name reads what is really on the disk, as the
-// next run of the program would.
+// The same folder under a name never used before. Qt keeps every INI file it
+// has parsed, keyed by the path it was opened by, and trusts that copy while
+// the file's size and time stamp look unchanged; two writes of the same length
+// within one time-stamp tick would be served from it. A back end over a fresh
+// name reads what is really on the disk, as the next run of the program would.
 QString diskView(const QTemporaryDir& folder, const QTemporaryDir& elsewhere) {
-    const QString view = elsewhere.path() + "/view";
-    if (!QFileInfo::exists(view)) {
-        EXPECT_TRUE(QFile::link(folder.path(), view));
-    }
+    static int views = 0;
+    const QString view = elsewhere.path() + "/view" + QString::number(++views);
+    EXPECT_TRUE(QFile::link(folder.path(), view));
     return view;
 }
 
