@@ -1,0 +1,74 @@
+#include "platform/win32/win32_key_output.h"
+
+#include <windows.h>
+
+#include "platform/win32/win32_keys.h"
+
+namespace murmex {
+namespace {
+
+// Caps Lock's toggle as the foreground thread sees it. A thread's key state
+// follows only the input that thread has read, so ours says nothing about the
+// game's; sharing the foreground thread's input state for the moment does.
+bool capsLockOn() {
+    HWND window = GetForegroundWindow();
+    const DWORD foreground = window ? GetWindowThreadProcessId(window, nullptr) : 0;
+    const DWORD self = GetCurrentThreadId();
+    const bool attached = foreground != 0 && foreground != self && AttachThreadInput(self, foreground, TRUE);
+    const bool on = (GetKeyState(VK_CAPITAL) & 1) != 0;
+    if (attached) AttachThreadInput(self, foreground, FALSE);
+    return on;
+}
+
+}  // namespace
+
+std::unique_ptr<Win32KeyOutput> Win32KeyOutput::open(const char*, std::string*) {
+    return std::make_unique<Win32KeyOutput>();
+}
+
+Win32KeyOutput::~Win32KeyOutput() {
+    for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
+    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_)) send({Step::Kind::UnicodeUp, 0, unit, 0});
+}
+
+std::unique_ptr<KeyboardLayout> Win32KeyOutput::readLayout() { return win32::layoutOf(win32::foregroundLayout()); }
+
+LiveKeyboard Win32KeyOutput::liveState() {
+    LiveKeyboard live;
+    live.capsLock = capsLockOn();
+    const HKL layout = win32::foregroundLayout();
+    constexpr std::uint8_t modifiers[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU};
+    for (std::uint8_t vk : modifiers)
+        if ((GetAsyncKeyState(vk) & 0x8000) != 0) live.heldModifiers.push_back(win32::keyFor(vk, layout));
+    return live;
+}
+
+bool Win32KeyOutput::send(const Step& step) {
+    INPUT input{};
+    switch (step.kind) {
+    case Step::Kind::Wait: return true;
+    case Step::Kind::Bind:
+    case Step::Kind::Unbind: return false;
+    case Step::Kind::Down:
+    case Step::Kind::Up:
+        if (win32::virtualKeyOf(step.key) == 0) return false;
+        input = win32::keyInput(step.key, step.kind == Step::Kind::Up);
+        break;
+    case Step::Kind::UnicodeDown:
+    case Step::Kind::UnicodeUp:
+        if (step.symbol == 0 || step.symbol > 0xFFFF) return false;
+        input = win32::unicodeInput(static_cast<std::uint16_t>(step.symbol), step.kind == Step::Kind::UnicodeUp);
+        break;
+    }
+    if (SendInput(1, &input, sizeof(INPUT)) != 1) return false;
+    switch (step.kind) {
+    case Step::Kind::Down: down_.insert(step.key); break;
+    case Step::Kind::Up: down_.erase(step.key); break;
+    case Step::Kind::UnicodeDown: unicodeDown_.insert(step.symbol); break;
+    case Step::Kind::UnicodeUp: unicodeDown_.erase(step.symbol); break;
+    default: break;
+    }
+    return true;
+}
+
+}  // namespace murmex
