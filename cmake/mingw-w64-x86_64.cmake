@@ -17,8 +17,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Test programs and GoogleTest's discovery run under Wine.
-find_program(MURMEX_WINE wine)
-if(MURMEX_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MURMEX_WINE})
-endif()
+# Test programs run under Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)

@@ -14,6 +14,8 @@ packages=(
   imagemagick fonts-dejavu-core
   # a Java AWT text field to type into, as in a Java game client
   openjdk-17-jdk
+  # the Windows build and its tests: a cross compiler and Wine
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -7,18 +7,11 @@
 namespace murmex {
 namespace {
 
-// Caps Lock's toggle as the foreground thread sees it. A thread's key state
-// follows only the input that thread has read, so ours says nothing about the
-// game's; sharing the foreground thread's input state for the moment does.
-bool capsLockOn() {
-    HWND window = GetForegroundWindow();
-    const DWORD foreground = window ? GetWindowThreadProcessId(window, nullptr) : 0;
-    const DWORD self = GetCurrentThreadId();
-    const bool attached = foreground != 0 && foreground != self && AttachThreadInput(self, foreground, TRUE);
-    const bool on = (GetKeyState(VK_CAPITAL) & 1) != 0;
-    if (attached) AttachThreadInput(self, foreground, FALSE);
-    return on;
-}
+// Caps Lock's toggle. A thread that is not reading the keyboard itself is
+// given the system's toggle state here, which is what the foreground window
+// types with. (Sharing the foreground thread's input state instead gives a
+// stale answer under Wine.)
+bool capsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
 
 }  // namespace
 

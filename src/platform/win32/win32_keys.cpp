@@ -37,6 +37,25 @@ bool sendsExtendedPrefix(std::uint8_t vk) {
     }
 }
 
+// The scan codes of keys that sit in the same place on every PC keyboard,
+// for a layout that gives one of them none (Wine gives right Alt none on a
+// layout where that key is AltGr).
+std::uint8_t standardScanCode(std::uint8_t vk) {
+    switch (vk) {
+    case VK_LSHIFT: return 0x2A;
+    case VK_RSHIFT: return 0x36;
+    case VK_LCONTROL:
+    case VK_RCONTROL: return 0x1D;
+    case VK_LMENU:
+    case VK_RMENU: return 0x38;
+    case VK_F13:
+    case VK_F14:
+    case VK_F15:
+    case VK_F16: return static_cast<std::uint8_t>(0x64 + (vk - VK_F13));
+    default: return 0;
+    }
+}
+
 // Keys whose scan code types something else while Num Lock is off (or on):
 // a character on one of them is sent as itself instead.
 bool dependsOnNumLock(std::uint8_t vk) {
@@ -134,7 +153,8 @@ HKL foregroundLayout() {
 KeyCode keyFor(std::uint8_t vk, HKL layout) {
     const UINT scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC_EX, layout);
     const bool extended = sendsExtendedPrefix(vk) || (scan & 0xFF00) == 0xE000 || (scan & 0xFF00) == 0xE100;
-    return packKey(vk, static_cast<std::uint8_t>(scan & 0xFF), extended);
+    const auto code = static_cast<std::uint8_t>(scan & 0xFF);
+    return packKey(vk, code != 0 ? code : standardScanCode(vk), extended);
 }
 
 INPUT keyInput(KeyCode key, bool release) {

@@ -29,9 +29,10 @@ std::uint8_t virtualKey(NamedKey key);
 // typed), or this thread's when there is no foreground window.
 HKL foregroundLayout();
 
-// The key for a virtual-key code in a layout: its scan code from the layout,
-// and the extended flag where the key sends E0 (the navigation block, the
-// right-hand Ctrl and Alt, keypad divide, Num Lock, Break, Print Screen).
+// The key for a virtual-key code in a layout: its scan code from the layout
+// (for Shift, Ctrl, Alt and F13 to F16, the standard one when the layout gives
+// none), and the extended flag where the key sends E0 (the navigation block,
+// the right-hand Ctrl and Alt, keypad divide, Num Lock, Break, Print Screen).
 KeyCode keyFor(std::uint8_t vk, HKL layout);
 
 // The INPUT that presses or releases a key. A key with a scan code goes out

@@ -75,13 +75,19 @@ TEST_F(Win32LayoutTest, NamedKeysHaveTheirVirtualKeysAndTheExtendedFlagWhereTheK
         ASSERT_EQ(m.kind, KeyMapping::Kind::Key);
         EXPECT_EQ(virtualKeyOf(m.key), c.vk);
         EXPECT_EQ(isExtended(m.key), c.extended);
-        EXPECT_EQ(scanCodeOf(m.key), MapVirtualKeyExW(c.vk, MAPVK_VK_TO_VSC_EX, hkl) & 0xFF);
+        const UINT layoutScan = MapVirtualKeyExW(c.vk, MAPVK_VK_TO_VSC_EX, hkl) & 0xFF;
+        if (layoutScan != 0) {
+            EXPECT_EQ(scanCodeOf(m.key), layoutScan);
+        }
         EXPECT_FALSE(m.shift || m.altGr);
     }
     // The keys that every layout puts in the same place keep their scan codes.
     EXPECT_EQ(scanCodeOf(layout->mapKey(NamedKey::Enter).key), 0x1C);
     EXPECT_EQ(scanCodeOf(layout->mapKey(NamedKey::Left).key), 0x4B);
     EXPECT_EQ(scanCodeOf(layout->mapKey(NamedKey::F12).key), 0x58);
+    // Wine's layout gives F13 to F16 no scan code; they get the standard ones.
+    EXPECT_EQ(scanCodeOf(layout->mapKey(NamedKey::F13).key), 0x64);
+    EXPECT_EQ(scanCodeOf(layout->mapKey(NamedKey::F16).key), 0x67);
 }
 
 TEST_F(Win32LayoutTest, ModifiersAreTheLeftKeysAndAltGrIsCtrlWithRightAlt) {

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine for CTest. The Wine processes a program
+# starts (services, the desktop) outlive it and keep every file it inherited
+# open, so the program writes to a file of its own, and the file is shown
+# once the program has ended; CTest's pipe would otherwise stay open.
+#
+# With MURMEX_XKB_LAYOUT set (de, fr, ...), the X server's keyboard layout is
+# that layout while the program runs; Wine takes its layout from the X
+# server's when a program starts.
+set -u
+log=$(mktemp "${TMPDIR:-/tmp}/murmex-wine.XXXXXX")
+old_layout=""
+if [ -n "${MURMEX_XKB_LAYOUT:-}" ]; then
+  old_layout=$(setxkbmap -query | awk '/^layout:/ {print $2}')
+  setxkbmap -layout "$MURMEX_XKB_LAYOUT" || { echo "cannot set the X layout $MURMEX_XKB_LAYOUT"; exit 1; }
+fi
+wine "$@" >"$log" 2>&1 </dev/null
+rc=$?
+[ -n "$old_layout" ] && setxkbmap -layout "$old_layout"
+cat "$log"
+rm -f "$log"
+exit "$rc"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Windows parts with mingw-w64 (the core, the settings rules, the
+# Win32 back ends and their tests) and runs every one of those tests under
+# Wine, on a private virtual X display with a window manager, in a Wine
+# prefix of its own. Extra arguments go to ctest.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+./scripts/install-deps.sh
+cmake --preset windows
+cmake --build --preset windows
+
+source "$root/tests/e2e/xsession.sh"
+export WINEPREFIX="$root/build/windows/wine-prefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No prompts to download Mono or Gecko: the tests need neither.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+# Wine takes its regional settings from the locale: en-US, the same on every machine.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+stop() {
+  wineserver -k 2>/dev/null || true
+  xs_stop
+}
+trap stop EXIT
+xs_start
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the Wine prefix in $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+fi
+wineserver -p  # one server for every test program, instead of one each
+
+rm -rf build/windows/test-results
+ctest --preset windows "$@"
+
+# GoogleTest's own count of the cases that ran in each program.
+python3 - build/windows/test-results <<'PY'
+import pathlib, sys, xml.etree.ElementTree as ET
+total = failed = 0
+for f in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
+    r = ET.parse(f).getroot()
+    n, bad = int(r.get("tests")), int(r.get("failures")) + int(r.get("errors"))
+    total, failed = total + n, failed + bad
+    print(f"  {f.stem}: {n} cases, {bad} failed")
+print(f"Windows tests under Wine: {total} cases, {failed} failed")
+PY
