@@ -23,8 +23,10 @@
 #include "ui/splash.h"
 
 #if defined(_WIN32)
+#include "platform/win32/win32_code_page.h"
 #include "platform/win32/win32_key_output.h"
 #include "platform/win32/win32_key_state.h"
+#include "platform/win32/win32_number_format.h"
 #else
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
@@ -36,9 +38,18 @@ namespace {
 #if defined(_WIN32)
 using PlatformKeyOutput = Win32KeyOutput;
 using PlatformKeyState = Win32KeyState;
+// The quick-save file in the system's ANSI code page, as Notepad reads it.
+const CodePage& fileCodePage() {
+    static const Win32CodePage ansi;
+    return ansi;
+}
+NumberFormat userNumberFormat() { return win32NumberFormat(); }
 #else
 using PlatformKeyOutput = X11KeyOutput;
 using PlatformKeyState = X11KeyState;
+// Windows-1252, so that a file moves between Linux and Western Windows as it is.
+const CodePage& fileCodePage() { return windows1252(); }
+NumberFormat userNumberFormat() { return systemNumberFormat(); }
 #endif
 
 int fail(const std::string& what) {
@@ -65,7 +76,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<PlatformKeyState> keyState = PlatformKeyState::open(nullptr, &error);
     if (!keyState) return fail("The F12 key cannot be read here: " + error);
 
-    const NumberFormat numberFormat = systemNumberFormat();
+    const NumberFormat numberFormat = userNumberFormat();
     ProgramValues values;
     QSettingsBackend settingsBackend;
     Settings settings(settingsBackend, numberFormat, values);
@@ -99,8 +110,8 @@ int run(int argc, char** argv) {
         },
         [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
         [](QWidget* over) { showSplash(over); },
-        [&] { quickSave(window->messages(), quickSaveFile, messageBox); },
-        [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox); },
+        [&] { quickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
+        [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
         [] { QApplication::exit(0); },
     };
     window = std::make_unique<Main>(std::move(deps));
