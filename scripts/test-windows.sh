@@ -6,9 +6,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+t0=$(date +%s)
 ./scripts/install-deps.sh
 cmake --preset windows
 cmake --build --preset windows
+t1=$(date +%s)
 
 source "$root/tests/e2e/xsession.sh"
 export WINEPREFIX="$root/build/windows/wine-prefix"
@@ -30,6 +32,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 wineserver -p  # one server for every test program, instead of one each
+t2=$(date +%s)
 
 rm -rf build/windows/test-results
 ctest --preset windows "$@"
@@ -45,3 +48,5 @@ for f in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
     print(f"  {f.stem}: {n} cases, {bad} failed")
 print(f"Windows tests under Wine: {total} cases, {failed} failed")
 PY
+t3=$(date +%s)
+echo "Windows: packages and build $((t1 - t0)) s, Wine prefix and display $((t2 - t1)) s, tests $((t3 - t2)) s"
