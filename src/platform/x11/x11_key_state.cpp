@@ -80,7 +80,8 @@ void X11KeyState::readEvents() {
     Display* dpy = connection_->display();
     bool changed = false;
     bool devicesChanged = false;
-    while (XPending(dpy) > 0) {
+    // One read of what has arrived; anything later waits for the next poll.
+    for (int queued = XEventsQueued(dpy, QueuedAfterReading); queued > 0; --queued) {
         XEvent event;
         XNextEvent(dpy, &event);
         if (event.type == MappingNotify || event.type == connection_->xkbEventType()) {
