@@ -4,7 +4,9 @@
 #   - time from start to the main window mapped (median of 5 starts)
 #   - resident memory once started (median of 5)
 #   - CPU used over 60 s of talking at rate 1 (the minimal program idles
-#     meanwhile, as the reference)
+#     meanwhile, as the reference), and the X server's meanwhile: the program
+#     leaves the pauses between key events to the server, so its share is shown
+#     beside the program's
 # Usage: bench/footprint.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,19 +65,21 @@ xs_focus "$xs_term"
 hz=$(getconf CLK_TCK)
 xs_press_f12
 xs_wait_lines "$out" 1 20
-c0=$(cpu_ticks "$pid"); r0=$(cpu_ticks "$ref_pid"); s0=$(date +%s.%N)
+xvfb_pid=${xs_pids[0]}  # xs_start starts the server first
+c0=$(cpu_ticks "$pid"); r0=$(cpu_ticks "$ref_pid"); x0=$(cpu_ticks "$xvfb_pid"); s0=$(date +%s.%N)
 sleep "$seconds"
-c1=$(cpu_ticks "$pid"); r1=$(cpu_ticks "$ref_pid"); s1=$(date +%s.%N)
+c1=$(cpu_ticks "$pid"); r1=$(cpu_ticks "$ref_pid"); x1=$(cpu_ticks "$xvfb_pid"); s1=$(date +%s.%N)
 xs_press_f12
 lines=$(wc -l <"$out")
 
 awk -v t="$t_ours" -v tr="$t_ref" -v m="$m_ours" -v mr="$m_ref" -v c="$((c1 - c0))" -v r="$((r1 - r0))" \
-    -v hz="$hz" -v s0="$s0" -v s1="$s1" -v lines="$lines" 'BEGIN {
+    -v x="$((x1 - x0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v lines="$lines" 'BEGIN {
   wall = s1 - s0
-  cpu = 100 * c / hz / wall; ref = 100 * r / hz / wall
+  cpu = 100 * c / hz / wall; ref = 100 * r / hz / wall; server = 100 * x / hz / wall
   printf "footprint (median of 5 starts; CPU over %.0f s of talking)\n", wall
   printf "  start to main window: %7.1f ms   minimal Qt: %7.1f ms   ratio %.2f (target <= 1.2)\n", t, tr, t / tr
   printf "  resident memory:      %7.0f KiB  minimal Qt: %7.0f KiB  ratio %.2f (target <= 1.2)\n", m, mr, m / mr
   printf "  CPU while talking:    %7.3f %% of one core (minimal Qt idle: %.3f %%) (target <= 0.2 %%)\n", cpu, ref
+  printf "  X server meanwhile:   %7.3f %% of one core (it plays the pauses between key events)\n", server
   printf "  messages typed meanwhile: %d\n", lines
 }'

@@ -105,6 +105,22 @@ public:
     virtual LiveKeyboard liveState() = 0;
     // Sends one step; false when the system refused it (the input was blocked).
     virtual bool send(const Step& step) = 0;
+    // Whether the system itself can leave the pause between two steps. Then
+    // the later one goes out at once, through sendAfter(), and the program
+    // need not wake up to send it. Nothing says so unless it can.
+    virtual bool keepsPauseBetween(const Step& before, const Step& after) const {
+        (void)before;
+        (void)after;
+        return false;
+    }
+    // Sends a step that the system plays `pauseMs` after the step sent before
+    // it; only where keepsPauseBetween() said so. It may stay in a buffer until
+    // the next send() or flush().
+    virtual bool sendAfter(const Step& step, int pauseMs) {
+        (void)pauseMs;
+        return send(step);
+    }
+    virtual void flush() {}
 };
 
 }  // namespace murmex

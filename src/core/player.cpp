@@ -22,9 +22,16 @@ void Player::typeMessage(const std::string& text) {
     if (busy()) {
         if (waiting_) ++dropped_;
         waiting_ = text;
+        // Only the output is still busy: the message starts once it has played
+        // the last one.
+        if (!typing_ && !waitingForUser_) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
         return;
     }
     begin(text);
+}
+
+bool Player::busy() const {
+    return typing_ || waitingForUser_ || clock_.nowMs() < playedAt_;
 }
 
 bool Player::masksHotKey() const {
@@ -56,12 +63,11 @@ void Player::begin(std::string text) {
         schedule(kModifierPollMs);
         return;
     }
-    plan();
+    plan(live);
 }
 
-void Player::plan() {
+void Player::plan(const LiveKeyboard& live) {
     waitingForUser_ = false;
-    LiveKeyboard live = output_.liveState();
     PlanContext context;
     context.capsLockOn = live.capsLock;
     context.releaseFirst = live.heldModifiers;  // still held after the wait: released, never pressed again
@@ -75,13 +81,20 @@ void Player::plan() {
 
 void Player::onTimer() {
     if (waitingForUser_) {
-        if (!output_.liveState().heldModifiers.empty() && clock_.nowMs() < userDeadline_) return;
+        LiveKeyboard live = output_.liveState();
+        if (!live.heldModifiers.empty() && clock_.nowMs() < userDeadline_) return;
         timer_.disable();
-        plan();
+        plan(live);
         return;
     }
     timer_.disable();
-    run();
+    if (typing_) {
+        run();
+    } else if (waiting_) {
+        std::string text = std::move(*waiting_);
+        waiting_.reset();
+        begin(std::move(text));
+    }
 }
 
 void Player::schedule(int ms) {
@@ -90,15 +103,28 @@ void Player::schedule(int ms) {
 }
 
 void Player::run() {
+    int kept = 0;           // the pause before this step, left to the output
+    bool buffered = false;  // a step went out through sendAfter() since the last send()
+    // Whatever the output holds in a buffer goes out before the player waits.
+    struct FlushOnReturn {
+        KeyOutput& output;
+        const bool& buffered;
+        ~FlushOnReturn() {
+            if (buffered) output.flush();
+        }
+    } flushOnReturn{output_, buffered};
     while (typing_ && next_ < steps_.size()) {
         const Step& step = steps_[next_++];
-        if (step.kind != Step::Kind::Wait && !output_.send(step)) {
+        if (step.kind != Step::Kind::Wait) buffered = kept > 0;
+        if (step.kind != Step::Kind::Wait &&
+            !(kept > 0 ? output_.sendAfter(step, kept) : output_.send(step))) {
             // The system refused the input: give this message up.
             ++blocked_;
             releaseAll();
             finishMessage();
             return;
         }
+        kept = 0;
         switch (step.kind) {
         case Step::Kind::Down: down_.insert(step.key); break;
         case Step::Kind::Up: down_.erase(step.key); break;
@@ -110,7 +136,8 @@ void Player::run() {
         }
         if (step.hotKey) {
             hotKeyDown_ = step.kind == Step::Kind::Down;
-            if (!hotKeyDown_) hotKeyUpAt_ = clock_.nowMs();
+            // A step the output keeps back is played at its time in the schedule.
+            if (!hotKeyDown_) hotKeyUpAt_ = std::max(clock_.nowMs(), due_);
         }
         // The pause after the last step also keeps a waiting message apart.
         if (step.pauseMs > 0 && (next_ < steps_.size() || waiting_)) {
@@ -119,6 +146,11 @@ void Player::run() {
             // kCatchUpMs to get back to it.
             const std::int64_t now = clock_.nowMs();
             due_ = std::max(due_ + step.pauseMs, now + step.pauseMs - kCatchUpMs);
+            if (next_ < steps_.size() && output_.keepsPauseBetween(step, steps_[next_])) {
+                // The output leaves the pause itself: no wake-up for it.
+                kept = step.pauseMs;
+                continue;
+            }
             if (due_ > now) {
                 schedule(static_cast<int>(due_ - now));
                 return;
@@ -132,6 +164,8 @@ void Player::finishMessage() {
     typing_ = false;
     steps_.clear();
     next_ = 0;
+    // Steps the output keeps back are still being played until then.
+    playedAt_ = due_;
     if (waiting_) {
         std::string text = std::move(*waiting_);
         waiting_.reset();

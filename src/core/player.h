@@ -1,5 +1,7 @@
 // The player types messages through the platform's key output, one step at a
-// time, paced by a precise timer on the user-interface thread.
+// time, paced by a precise timer on the user-interface thread. Pauses that the
+// output can leave itself (X11: between two key events) are left to it, so a
+// message may go out in a single wake-up.
 #pragma once
 
 #include <cstdint>
@@ -37,14 +39,15 @@ public:
     // Stops at once: whatever is held goes up and every spare key is given back.
     void abort();
 
-    bool busy() const { return typing_ || waitingForUser_; }
+    // Typing, waiting for the user, or the output still playing what it was given.
+    bool busy() const;
     // Messages given up because the system refused their input.
     int blockedMessages() const { return blocked_; }
     int droppedMessages() const { return dropped_; }
 
 private:
     void begin(std::string text);
-    void plan();
+    void plan(const LiveKeyboard& live);
     void onTimer();
     void run();
     void finishMessage();
@@ -63,7 +66,8 @@ private:
     std::int64_t userDeadline_ = 0;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
-    std::int64_t due_ = 0;  // when the next step is due
+    std::int64_t due_ = 0;                   // when the next step is due
+    std::int64_t playedAt_ = INT64_MIN / 2;  // when the output has played the last message
 
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;

@@ -159,5 +159,93 @@ TEST_F(PlayerTest, ReadsTheLiveLayoutForEachMessage) {
     EXPECT_NE(downs[0], downs[3]);
 }
 
+// An output that leaves the pauses between key events to the system (X11 does)
+// gets them with the steps, and the player does not wake up for them.
+class KeptPausesTest : public PlayerTest {
+protected:
+    void SetUp() override { output.keepPauses(); }
+    static std::vector<Step> planned(const std::string& message) {
+        FakeLayout layout = FakeLayout::us();
+        std::vector<Step> steps = planKeys(messageKeyEvents(message).events, layout, {});
+        std::erase_if(steps, [](const Step& s) { return s.kind == Step::Kind::Wait; });
+        return steps;
+    }
+    // How long the output takes to play the steps of a message.
+    static int playTime(const std::vector<Step>& steps) {
+        int ms = 0;
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) ms += steps[i].pauseMs;
+        return ms;
+    }
+};
+
+TEST_F(KeptPausesTest, AMessageOfKeyEventsGoesOutAtOnceWithEachPauseBeforeItsStep) {
+    player.typeMessage("Hi+(ab)");
+    EXPECT_FALSE(timer.isEnabled()) << "no wake-up inside the message";
+    EXPECT_EQ(output.unflushed(), 0) << "everything went out";
+    const std::vector<Step> expected = planned("Hi+(ab)");
+    ASSERT_EQ(output.steps(), expected);
+    EXPECT_EQ(typed(), "HiAB\n");
+    ASSERT_EQ(output.pausesBefore().size(), expected.size());
+    EXPECT_EQ(output.pausesBefore()[0], 0);
+    for (std::size_t i = 1; i < expected.size(); ++i)
+        EXPECT_EQ(output.pausesBefore()[i], expected[i - 1].pauseMs) << "step " << i;
+    // Busy until the output has played it all.
+    const int total = playTime(expected);
+    ASSERT_GT(total, 0);
+    clock.now += total - 1;
+    EXPECT_TRUE(player.busy());
+    clock.now += 1;
+    EXPECT_FALSE(player.busy());
+}
+
+TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {
+    player.typeMessage("ab");
+    player.typeMessage("cd");
+    const std::size_t first = output.steps().size();
+    ASSERT_TRUE(timer.isEnabled());
+    EXPECT_EQ(timer.period(), playTime(planned("ab")));
+    clock.now += timer.period();
+    timer.fire();
+    EXPECT_GT(output.steps().size(), first);
+    EXPECT_EQ(typed(), "ab\ncd\n");
+    EXPECT_EQ(player.droppedMessages(), 0);
+}
+
+TEST_F(KeptPausesTest, PausesAroundASpareKeyStillWaitOnTheTimer) {
+    // é is not on the US layout: it is bound to a spare key, and the server
+    // cannot hold a binding back as it holds a key event.
+    player.typeMessage("aé");
+    ASSERT_TRUE(timer.isEnabled());
+    while (timer.isEnabled()) {
+        EXPECT_EQ(output.unflushed(), 0) << "nothing is left in a buffer while the player waits";
+        clock.now += timer.period();
+        timer.fire();
+    }
+    const std::vector<Step>& steps = output.steps();
+    EXPECT_EQ(typed(), "aé\n");
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const bool afterKeyEvent =
+            i > 0 && (steps[i - 1].kind == Step::Kind::Down || steps[i - 1].kind == Step::Kind::Up);
+        const bool keyEvent = steps[i].kind == Step::Kind::Down || steps[i].kind == Step::Kind::Up;
+        if (!afterKeyEvent || !keyEvent) {
+            EXPECT_EQ(output.pausesBefore()[i], 0) << "step " << i;
+        }
+    }
+}
+
+TEST_F(KeptPausesTest, MasksTheHotKeyUntilTheOutputHasPlayedItsRelease) {
+    player.typeMessage("{F12}");
+    const std::vector<Step> steps = planned("{F12}");
+    int upAt = 0;  // when the output plays F12's release, after the start
+    for (std::size_t i = 0; i < steps.size() && !(steps[i].hotKey && steps[i].kind == Step::Kind::Up); ++i)
+        upAt += steps[i].pauseMs;
+    ASSERT_GT(upAt, 0);
+    EXPECT_TRUE(player.masksHotKey());
+    clock.now += upAt + Player::kHotKeyMaskMs - 1;
+    EXPECT_TRUE(player.masksHotKey());
+    clock.now += 2;
+    EXPECT_FALSE(player.masksHotKey());
+}
+
 }  // namespace
 }  // namespace murmex

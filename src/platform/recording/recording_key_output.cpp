@@ -134,12 +134,23 @@ std::unique_ptr<KeyboardLayout> RecordingKeyOutput::readLayout() {
 LiveKeyboard RecordingKeyOutput::liveState() { return live_; }
 
 bool RecordingKeyOutput::send(const Step& step) {
+    return sendAfter(step, 0);
+}
+
+bool RecordingKeyOutput::keepsPauseBetween(const Step& before, const Step& after) const {
+    auto isKeyEvent = [](const Step& s) { return s.kind == Step::Kind::Down || s.kind == Step::Kind::Up; };
+    return keepsPauses_ && isKeyEvent(before) && isKeyEvent(after);
+}
+
+bool RecordingKeyOutput::sendAfter(const Step& step, int pauseMs) {
     const int n = sent_++;
     if (refuseFrom_ >= 0 && n >= refuseFrom_ && n < refuseFrom_ + refuseCount_) {
         ++refused_;
         return false;
     }
     steps_.push_back(step);
+    pausesBefore_.push_back(pauseMs);
+    unflushed_ = pauseMs > 0 ? unflushed_ + 1 : 0;
     return true;
 }
 

@@ -64,12 +64,25 @@ public:
     std::unique_ptr<KeyboardLayout> readLayout() override;
     LiveKeyboard liveState() override;
     bool send(const Step& step) override;
+    // As the X11 output does once keepPauses() is called: the pause between two
+    // key events is left to the output.
+    bool keepsPauseBetween(const Step& before, const Step& after) const override;
+    bool sendAfter(const Step& step, int pauseMs) override;
+    void flush() override { unflushed_ = 0; }
+    void keepPauses() { keepsPauses_ = true; }
+    // Steps sent after a pause and not flushed since, as a real buffer would hold them.
+    int unflushed() const { return unflushed_; }
+    // The pause each recorded step was sent after (0: sent to go at once).
+    const std::vector<int>& pausesBefore() const { return pausesBefore_; }
 
     FakeLayout& layout() { return layout_; }
     const FakeLayout& layout() const { return layout_; }
     LiveKeyboard& live() { return live_; }
     const std::vector<Step>& steps() const { return steps_; }
-    void clear() { steps_.clear(); }
+    void clear() {
+        steps_.clear();
+        pausesBefore_.clear();
+    }
     // Refuse `count` steps from the n-th sent (counting from 0), as blocked input does.
     void refuse(int from, int count = 1) {
         refuseFrom_ = from;
@@ -85,6 +98,9 @@ private:
     FakeLayout layout_;
     LiveKeyboard live_;
     std::vector<Step> steps_;
+    std::vector<int> pausesBefore_;
+    bool keepsPauses_ = false;
+    int unflushed_ = 0;
     int refuseFrom_ = -1;
     int refuseCount_ = 0;
     int refused_ = 0;

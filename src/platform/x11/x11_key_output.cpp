@@ -79,7 +79,30 @@ LiveKeyboard X11KeyOutput::liveState() {
     return live;
 }
 
+bool X11KeyOutput::keepsPauseBetween(const Step& before, const Step& after) const {
+    // The delay counts from the server's time of the last input event, which
+    // only a key event just before makes sure of.
+    auto isKeyEvent = [](const Step& s) { return s.kind == Step::Kind::Down || s.kind == Step::Kind::Up; };
+    return isKeyEvent(before) && isKeyEvent(after);
+}
+
 bool X11KeyOutput::send(const Step& step) {
+    if (!sendUnflushed(step, 0)) return false;
+    XFlush(connection_->display());
+    return !connection_->broken();
+}
+
+bool X11KeyOutput::sendAfter(const Step& step, int pauseMs) {
+    if (step.kind != Step::Kind::Down && step.kind != Step::Kind::Up) return false;
+    // Left in Xlib's buffer: the steps of a message go out together on flush().
+    return sendUnflushed(step, pauseMs > 0 ? pauseMs : 0);
+}
+
+void X11KeyOutput::flush() {
+    if (!connection_->broken()) XFlush(connection_->display());
+}
+
+bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
     if (connection_->broken()) return false;
     Display* dpy = connection_->display();
     switch (step.kind) {
@@ -90,7 +113,8 @@ bool X11KeyOutput::send(const Step& step) {
     case Step::Kind::Up: {
         if (!connection_->isKeyCode(step.key)) return false;
         bool press = step.kind == Step::Kind::Down;
-        if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, CurrentTime)) return false;
+        if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, static_cast<unsigned long>(delayMs)))
+            return false;
         if (press)
             down_.insert(step.key);
         else
@@ -112,7 +136,6 @@ bool X11KeyOutput::send(const Step& step) {
         break;
     }
     }
-    XFlush(dpy);
     return !connection_->broken();
 }
 

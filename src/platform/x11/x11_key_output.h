@@ -29,12 +29,19 @@ public:
     // False when the step cannot be sent: the connection broke, the key is no
     // keycode of this display, or it is a Unicode step (X11 has none).
     bool send(const Step& step) override;
+    // Between two key events the server leaves the pause itself: XTest holds a
+    // key event back for the delay it is given, and every request after it
+    // waits its turn, so the order stays as sent.
+    bool keepsPauseBetween(const Step& before, const Step& after) const override;
+    bool sendAfter(const Step& step, int pauseMs) override;
+    void flush() override;
     // Waits until the server has carried out every step sent so far (send only
     // flushes them); false when the connection has broken.
     bool sync();
 
 private:
     explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
+    bool sendUnflushed(const Step& step, int delayMs);
 
     std::unique_ptr<x11::Connection> connection_;
     std::set<KeyCode> down_;

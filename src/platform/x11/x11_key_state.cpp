@@ -1,5 +1,7 @@
 #include "platform/x11/x11_key_state.h"
 
+#include <X11/extensions/XInput2.h>
+
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keysyms.h"
 
@@ -12,6 +14,9 @@ std::unique_ptr<X11KeyState> X11KeyState::open(const char* display, std::string*
     unsigned events = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
     XkbSelectEvents(connection->display(), XkbUseCoreKbd, events, events);
     std::unique_ptr<X11KeyState> state(new X11KeyState(std::move(connection)));
+    // Asked after the selection is in force, so that no change falls between
+    // the two.
+    if (state->selectRawEvents()) state->readKeysDown();
     state->findKeys();
     return state;
 }
@@ -20,22 +25,93 @@ X11KeyState::X11KeyState(std::unique_ptr<x11::Connection> connection) : connecti
 
 X11KeyState::~X11KeyState() = default;
 
-bool X11KeyState::isDown(NamedKey key) {
+bool X11KeyState::selectRawEvents() {
+    Display* dpy = connection_->display();
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &eventBase, &errorBase)) return false;
+    // Before 2.1 raw events stop while another client grabs the keyboard.
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(dpy, &major, &minor) != Success || (major == 2 && minor < 1)) return false;
+    unsigned char keys[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(keys, XI_RawKeyPress);
+    XISetMask(keys, XI_RawKeyRelease);
+    // A keyboard added or taken away changes which keys count: read them anew then.
+    unsigned char devices[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(devices, XI_HierarchyChanged);
+    XIEventMask masks[] = {{XIAllMasterDevices, sizeof keys, keys}, {XIAllDevices, sizeof devices, devices}};
+    if (XISelectEvents(dpy, DefaultRootWindow(dpy), masks, 2) != Success) return false;
+    if (connection_->broken()) return false;
+    xiOpcode_ = opcode;
+    return true;
+}
+
+void X11KeyState::readKeysDown() {
+    // Events the server made before it answered are in the answer already.
+    keysDownSerial_ = NextRequest(connection_->display());
     std::vector<bool> down = connection_->keysDown();
+    down_.clear();
+    std::bitset<256>& server = down_[kServerSource];
+    for (std::size_t code = 0; code < down.size() && code < server.size(); ++code) server[code] = down[code];
+}
+
+bool X11KeyState::keyDown(unsigned code) const {
+    for (const auto& [source, keys] : down_)
+        if (code < keys.size() && keys[code]) return true;
+    return false;
+}
+
+bool X11KeyState::isDown(NamedKey key) {
+    if (connection_->broken()) return false;
+    if (!followsRawEvents()) readKeysDown();
     if (connection_->broken()) return false;
     // The reply to XQueryKeymap comes after the news of any change made before
     // it, so the keycodes read now match the keys just seen down.
+    readEvents();
+    if (connection_->broken()) return false;
+    for (KeyCode code : keys_[static_cast<std::size_t>(key)])
+        if (keyDown(code)) return true;
+    return false;
+}
+
+void X11KeyState::readEvents() {
     Display* dpy = connection_->display();
     bool changed = false;
-    while (XPending(dpy) > 0) {
+    bool devicesChanged = false;
+    // One read of what has arrived; anything later waits for the next poll.
+    for (int queued = XEventsQueued(dpy, QueuedAfterReading); queued > 0; --queued) {
         XEvent event;
         XNextEvent(dpy, &event);
-        if (event.type == MappingNotify || event.type == connection_->xkbEventType()) changed = true;
+        if (event.type == MappingNotify || event.type == connection_->xkbEventType()) {
+            changed = true;
+            continue;
+        }
+        if (event.type != GenericEvent || event.xcookie.extension != xiOpcode_ || !xiOpcode_) continue;
+        if (!XGetEventData(dpy, &event.xcookie)) continue;
+        if (event.xcookie.evtype == XI_HierarchyChanged) {
+            devicesChanged = true;
+        } else if ((event.xcookie.evtype == XI_RawKeyPress || event.xcookie.evtype == XI_RawKeyRelease) &&
+                   event.xcookie.serial >= keysDownSerial_) {
+            const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+            const auto code = static_cast<std::size_t>(raw->detail);
+            if (code < 256) {
+                if (event.xcookie.evtype == XI_RawKeyPress) {
+                    down_[raw->sourceid].set(code);
+                } else {
+                    down_[raw->sourceid].reset(code);
+                    down_[kServerSource].reset(code);
+                }
+            }
+        }
+        XFreeEventData(dpy, &event.xcookie);
+    }
+    if (devicesChanged) {
+        readKeysDown();
+        readEvents();  // what came after the answer
     }
     if (changed) findKeys();
-    for (KeyCode code : keys_[static_cast<std::size_t>(key)])
-        if (down[code]) return true;
-    return false;
 }
 
 void X11KeyState::findKeys() {

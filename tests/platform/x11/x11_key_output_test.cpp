@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
@@ -69,6 +70,24 @@ TEST_F(X11KeyOutputTest, DownAndUpAreSeenByOtherClients) {
     EXPECT_TRUE(isDown(f12));
     ASSERT_TRUE(send(Step::Kind::Up, f12));
     EXPECT_FALSE(isDown(f12));
+}
+
+TEST_F(X11KeyOutputTest, TheServerHoldsAKeyEventBackForThePauseBeforeIt) {
+    KeyCode f11 = checker_->keycodeOf("F11");
+    const Step down{Step::Kind::Down, f11, 0, 0};
+    const Step up{Step::Kind::Up, f11, 0, 0};
+    EXPECT_TRUE(output_->keepsPauseBetween(down, up));
+    EXPECT_FALSE(output_->keepsPauseBetween({Step::Kind::Bind, spares_[0], 0, 0}, down))
+        << "a binding is carried out at once, so the pause after it is the program's";
+    EXPECT_FALSE(output_->keepsPauseBetween(up, {Step::Kind::Wait, 0, 0, 0}));
+
+    ASSERT_TRUE(send(Step::Kind::Down, f11));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(output_->sendAfter(up, 300));
+    EXPECT_TRUE(isDown(f11)) << "the release waits on the server";
+    ASSERT_TRUE(output_->sync());
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(290));
+    EXPECT_FALSE(isDown(f11));
 }
 
 TEST_F(X11KeyOutputTest, StepsItCannotSendAreRefused) {

@@ -32,6 +32,28 @@ TEST_F(X11KeyStateTest, F12IsDownWhileAnotherProgramHoldsIt) {
     EXPECT_FALSE(state_->isDown(NamedKey::F12));
 }
 
+TEST_F(X11KeyStateTest, SeesF12WhileAnotherProgramGrabsTheKeyboard) {
+    EXPECT_TRUE(state_->followsRawEvents()) << "Xvfb has XInput 2.2";
+    checker_->grabKeyboard();
+    ASSERT_EQ(runProgram({"xdotool", "keydown", "F12"}, display()), 0);
+    EXPECT_TRUE(state_->isDown(NamedKey::F12));
+    ASSERT_EQ(runProgram({"xdotool", "keyup", "F12"}, display()), 0);
+    EXPECT_FALSE(state_->isDown(NamedKey::F12));
+    checker_->ungrabKeyboard();
+}
+
+TEST_F(X11KeyStateTest, AKeyHeldBeforeOpeningIsDownUntilReleased) {
+    KeyCode f12 = checker_->keycodeOf("F12");
+    checker_->press(f12);
+    std::string error;
+    std::unique_ptr<X11KeyState> late = X11KeyState::open(display().c_str(), &error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_TRUE(late->isDown(NamedKey::F12));
+    EXPECT_TRUE(late->isDown(NamedKey::F12)) << "still down on the next poll";
+    checker_->release(f12);
+    EXPECT_FALSE(late->isDown(NamedKey::F12));
+}
+
 TEST_F(X11KeyStateTest, FollowsF12WhenTheKeymapChanges) {
     KeyCode oldKey = checker_->keycodeOf("F12");
     KeyCode newKey = checker_->keycodeOf("F11");

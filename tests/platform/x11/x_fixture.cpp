@@ -199,6 +199,16 @@ void XClient::release(KeyCode key) {
     sync();
 }
 
+void XClient::grabKeyboard() {
+    XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    sync();
+}
+
+void XClient::ungrabKeyboard() {
+    XUngrabKeyboard(dpy_, CurrentTime);
+    sync();
+}
+
 void XClient::lockGroup(int group) {
     XkbLockGroup(dpy_, XkbUseCoreKbd, static_cast<unsigned>(group));
     sync();

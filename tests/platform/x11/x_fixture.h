@@ -82,6 +82,9 @@ public:
     // XTest key events from this connection.
     void press(KeyCode key);
     void release(KeyCode key);
+    // Takes the whole keyboard for this connection, as a full-screen game may.
+    void grabKeyboard();
+    void ungrabKeyboard();
     void lockGroup(int group);
     int group();
     // Waits for a mapped top-level window of the given WM_CLASS class and gives it
