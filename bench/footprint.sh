@@ -34,10 +34,11 @@ rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-measure_start() {  # TITLE PROGRAM -> "ms rss_kb" lines
-  local title=$1 exe=$2 i
+measure_start() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb" lines
+  local title=$1 i
+  shift
   for i in 1 2 3 4 5; do
-    read -r ms pid < <("$wait_mapped" "$title" "$exe")
+    read -r ms pid < <("$wait_mapped" "$title" "$@")
     sleep 3  # past the splash, settled
     echo "$ms $(rss_kb "$pid")"
     kill "$pid"
@@ -47,10 +48,13 @@ measure_start() {  # TITLE PROGRAM -> "ms rss_kb" lines
 
 ours=$(measure_start "RuneScape Murmex Professional" "$app_dir/murmex-pro")
 theirs=$(measure_start "Minimal Qt window" "$minimal")
+texts=$(measure_start "Minimal Qt window with text" "$minimal" --text)
 t_ours=$(echo "$ours" | awk '{print $1}' | median)
 t_ref=$(echo "$theirs" | awk '{print $1}' | median)
+t_text=$(echo "$texts" | awk '{print $1}' | median)
 m_ours=$(echo "$ours" | awk '{print $2}' | median)
 m_ref=$(echo "$theirs" | awk '{print $2}' | median)
+m_text=$(echo "$texts" | awk '{print $2}' | median)
 
 # Talking for a while: load the quick-save file, then F12 from the terminal.
 out="$xs_dir/typed.txt"
@@ -72,13 +76,16 @@ c1=$(cpu_ticks "$pid"); r1=$(cpu_ticks "$ref_pid"); x1=$(cpu_ticks "$xvfb_pid");
 xs_press_f12
 lines=$(wc -l <"$out")
 
-awk -v t="$t_ours" -v tr="$t_ref" -v m="$m_ours" -v mr="$m_ref" -v c="$((c1 - c0))" -v r="$((r1 - r0))" \
+awk -v t="$t_ours" -v tr="$t_ref" -v tt="$t_text" -v m="$m_ours" -v mr="$m_ref" -v mt="$m_text" \
+    -v c="$((c1 - c0))" -v r="$((r1 - r0))" \
     -v x="$((x1 - x0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v lines="$lines" 'BEGIN {
   wall = s1 - s0
   cpu = 100 * c / hz / wall; ref = 100 * r / hz / wall; server = 100 * x / hz / wall
   printf "footprint (median of 5 starts; CPU over %.0f s of talking)\n", wall
   printf "  start to main window: %7.1f ms   minimal Qt: %7.1f ms   ratio %.2f (target <= 1.2)\n", t, tr, t / tr
   printf "  resident memory:      %7.0f KiB  minimal Qt: %7.0f KiB  ratio %.2f (target <= 1.2)\n", m, mr, m / mr
+  printf "  the minimal window with one line of text: %.1f ms (ratio %.2f), %.0f KiB (ratio %.2f)\n", tt, tt / tr, mt, mt / mr
+  printf "  ours against it: start ratio %.2f, memory ratio %.2f\n", t / tt, m / mt
   printf "  CPU while talking:    %7.3f %% of one core (minimal Qt idle: %.3f %%) (target <= 0.2 %%)\n", cpu, ref
   printf "  X server meanwhile:   %7.3f %% of one core (it plays the pauses between key events)\n", server
   printf "  messages typed meanwhile: %d\n", lines
