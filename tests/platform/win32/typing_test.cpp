@@ -112,6 +112,17 @@ protected:
         ASSERT_FALSE(player.busy()) << "still typing after 10 s";
     }
 
+    // Types one message and checks what the window got: the text, each key,
+    // and that nothing is left down.
+    void typesExactly(const std::string& keys, const std::string& typed) {
+        SCOPED_TRACE(keys);
+        type(keys);
+        const std::wstring expected = wide(typed) + L"\r\n";
+        EXPECT_EQ(target.waitForText(expected), expected);
+        expectRealKeys();
+        EXPECT_EQ(keysDown(), "") << "keys still down";
+    }
+
     static void sendKey(UINT vk, bool release) {
         INPUT input = win32::keyInput(win32::keyFor(static_cast<std::uint8_t>(vk), GetKeyboardLayout(0)), release);
         ASSERT_EQ(SendInput(1, &input, sizeof(INPUT)), 1u);
@@ -190,14 +201,7 @@ TEST_F(Win32TypingTest, EveryKeyStringCaseArrivesExactlyAndLeavesNothingHeld) {
         {"\u20AC \u1E9E \u65E5\u672C \U0001F600", "\u20AC \u1E9E \u65E5\u672C \U0001F600"},
         {"+(caf\u00E9)", "CAF\u00E9"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        type(c.keys);
-        const std::wstring expected = wide(c.typed) + L"\r\n";
-        EXPECT_EQ(target.waitForText(expected), expected);
-        expectRealKeys();
-        EXPECT_EQ(keysDown(), "") << "keys still down";
-    }
+    for (const auto& c : cases) typesExactly(c.keys, c.typed);
 }
 
 // Run with the German layout live (under Wine: the X server's layout set to
@@ -221,14 +225,7 @@ TEST_F(Win32TypingTest, GermanLayoutTypesOnItsOwnKeysAndAltGrAsCtrlWithRightAlt)
         // Unicode "^" while its X layout has a dead circumflex.)
         {"\u00DF\u00E4\u00F6\u00FC\u20AC\u00B4`\u00B0", "\u00DF\u00E4\u00F6\u00FC\u20AC\u00B4`\u00B0"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
-        type(c.keys);
-        const std::wstring expected = wide(c.typed) + L"\r\n";
-        EXPECT_EQ(target.waitForText(expected), expected);
-        expectRealKeys();
-        EXPECT_EQ(keysDown(), "") << "keys still down";
-    }
+    for (const auto& c : cases) typesExactly(c.keys, c.typed);
 
     // AltGr characters go out on their own keys with left Ctrl and right Alt
     // held, as the AltGr key itself sends them. (Wine makes no character of
