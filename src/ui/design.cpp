@@ -1,5 +1,6 @@
 #include "ui/design.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -7,6 +8,30 @@
 #include <cmath>
 
 namespace murmex {
+namespace {
+
+// Runs its function at the window's first show that the program asks for
+// (not one the window system sends, as on restoring), then goes.
+class FirstShow final : public QObject {
+public:
+    FirstShow(QWidget& window, std::function<void()> run) : QObject(&window), run_(std::move(run)) {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !event->spontaneous()) {
+            watched->removeEventFilter(this);
+            run_();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> run_;
+};
+
+}  // namespace
 
 int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
 
@@ -24,6 +49,15 @@ void centreOnScreen(QWidget& window) {
     QRect outer(QPoint(), window.size().grownBy(frame));
     outer.moveCenter(screen->availableGeometry().center());
     window.setGeometry(outer.marginsRemoved(frame));
+}
+
+void placeNowAndWhenShown(QWidget& window, std::function<void()> place) {
+    place();
+    new FirstShow(window, std::move(place));
+}
+
+void centreOnScreenWhenShown(QWidget& window) {
+    placeNowAndWhenShown(window, [&window] { centreOnScreen(window); });
 }
 
 }  // namespace murmex

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <functional>
 
 class QWidget;
 
@@ -19,5 +20,11 @@ QColor inputColour();
 // Centres a window on the screen of its parent (or the primary screen), its
 // frame included as far as the frame is known yet.
 void centreOnScreen(QWidget& window);
+
+// Places a window now, and once more when the program first shows it: its
+// frame, its parent's screen and its owner's position are known only then.
+void placeNowAndWhenShown(QWidget& window, std::function<void()> place);
+// placeNowAndWhenShown with centreOnScreen.
+void centreOnScreenWhenShown(QWidget& window);
 
 }  // namespace murmex

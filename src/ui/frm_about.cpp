@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
-#include <QShowEvent>
 
 #include "platform/qt/modal.h"
 #include "ui/main_window.h"
@@ -69,15 +68,7 @@ void FrmAbout::load() {
     // The design text is replaced, not extended; the label then fits the text.
     label1_->setText(QStringLiteral("v") + programVersionText());
     label1_->adjustSize();
-    centreOnScreen(*this);
-}
-
-void FrmAbout::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!event->spontaneous() && !centredWhenShown_) {
-        centredWhenShown_ = true;
-        centreOnScreen(*this);
-    }
+    centreOnScreenWhenShown(*this);
 }
 
 void FrmAbout::paintEvent(QPaintEvent*) {

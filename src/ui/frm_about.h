@@ -8,7 +8,6 @@ class QIcon;
 class QLabel;
 class QMouseEvent;
 class QPaintEvent;
-class QShowEvent;
 
 namespace murmex {
 
@@ -29,7 +28,6 @@ protected:
     // keep their presses to themselves.
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build(const QIcon& icon);
@@ -39,7 +37,6 @@ private:
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
-    bool centredWhenShown_ = false;
 };
 
 // Creates the About window afresh, shows it modally until it is closed (by a

@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
-#include <QShowEvent>
 #include <limits>
 #include <utility>
 
@@ -187,15 +186,7 @@ void FrmAddMsg::load(const QIcon& icon) {
     optEffect_[0]->setChecked(true);
     txtMsg_->setFocus(Qt::OtherFocusReason);
 
-    centreOnScreen(*this);
-}
-
-void FrmAddMsg::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !centredWhenShown_) {
-        centredWhenShown_ = true;
-        centreOnScreen(*this);
-    }
+    centreOnScreenWhenShown(*this);
 }
 
 void FrmAddMsg::Add() {

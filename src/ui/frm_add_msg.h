@@ -17,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 
 namespace murmex {
 
@@ -65,7 +64,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Enter in the text box adds, whatever modifiers are held.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -85,7 +83,6 @@ private:
     QButtonGroup* effectGroup_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
-    bool centredWhenShown_ = false;
 };
 
 // Creates the dialog afresh, shows it modally until Add, Cancel or the close

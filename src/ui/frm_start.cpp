@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
-#include <QShowEvent>
 #include <QValidator>
 #include <algorithm>
 #include <utility>
@@ -169,15 +168,7 @@ void FrmStart::load(const QIcon& icon) {
     palette.setColor(QPalette::Base, inputColour());
     text1_->setPalette(palette);
 
-    centreOnScreen(*this);
-}
-
-void FrmStart::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous() && !centredWhenShown_) {
-        centredWhenShown_ = true;
-        centreOnScreen(*this);
-    }
+    centreOnScreenWhenShown(*this);
 }
 
 void FrmStart::ok() {

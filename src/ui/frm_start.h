@@ -20,7 +20,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QShowEvent;
 
 namespace murmex {
 
@@ -61,7 +60,6 @@ public:
 protected:
     // Escape has no meaning here: a QDialog would close itself on it.
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -78,7 +76,6 @@ private:
     QLabel* label1_ = nullptr;
     QLineEdit* text1_ = nullptr;
     QLabel* label2_ = nullptr;
-    bool centredWhenShown_ = false;
 };
 
 // Creates the dialog afresh, shows it modally until OK or Cancel closes it,

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
-#include <QShowEvent>
 #include <QTimer>
 
 #include "platform/qt/modal.h"
@@ -72,7 +71,7 @@ void Splash::build() {
 
 void Splash::load() {
     label1_->setText(label1_->text() + programVersionText());
-    centreOverOwner();
+    placeNowAndWhenShown(*this, [this] { centreOverOwner(); });
 }
 
 // Centred over the owner's whole window, frame included; on the screen when
@@ -89,15 +88,6 @@ void Splash::centreOverOwner() {
     QRect mine(QPoint(), size());
     mine.moveCenter(over.center());
     move(mine.topLeft());
-}
-
-void Splash::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The owner may have moved since the window was made.
-    if (!event->spontaneous() && !centredWhenShown_) {
-        centredWhenShown_ = true;
-        centreOverOwner();
-    }
 }
 
 void showSplash(QWidget* over) {

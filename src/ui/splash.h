@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QLabel;
-class QShowEvent;
 class QTimer;
 
 namespace murmex {
@@ -30,7 +29,6 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void build();
@@ -41,7 +39,6 @@ private:
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;
     QTimer* timer1_ = nullptr;
-    bool centredWhenShown_ = false;
 };
 
 // Creates the splash window over `over`, shows it modally and returns once its

@@ -205,6 +205,25 @@ TEST(SplashShowing, StandsModallyOverItsOwnerUntilItClosesItself) {
 // ---------------------------------------------------------------------------
 // The About window
 
+TEST(SplashShowing, FollowsAnOwnerThatMovedBeforeTheFirstShowOnly) {
+    Owner owner;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner.window));
+    Splash splash(&owner.window);
+    auto offset = [&] { return (splash.frameGeometry().center() - owner.window.frameGeometry().center()).manhattanLength(); };
+    EXPECT_LE(offset(), 1) << "centred over the owner when made";
+
+    owner.window.move(owner.window.pos() + QPoint(120, 80));
+    splash.show();
+    EXPECT_LE(offset(), 1) << "centred over where the owner is when first shown";
+
+    // Later shows keep the place the window has.
+    const QPoint placed = splash.pos();
+    splash.hide();
+    owner.window.move(owner.window.pos() - QPoint(60, 40));
+    splash.show();
+    EXPECT_EQ(splash.pos(), placed);
+}
+
 TEST(FrmAboutDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
     const QIcon icon = murmexIcon();
     FrmAbout about(icon);
