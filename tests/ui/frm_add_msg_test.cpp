@@ -22,35 +22,19 @@
 #include <vector>
 
 #include "../platform/qt/support.h"
+#include "dialog_support.h"
 #include "platform/qt/boxes.h"
 #include "ui/list_messages.h"
 
 namespace murmex {
 namespace {
 
+using test::clickButton;
+using test::Log;
 using test::PrintTo;
+using test::testIcon;
+using RecordingBox = test::RecordingBox<FrmAddMsg>;
 using test::whenModal;
-
-using Log = std::vector<std::string>;
-
-bool addDialogOpen() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<FrmAddMsg*>(window) && window->isVisible()) return true;
-    }
-    return false;
-}
-
-// Logs each box with whether the dialog stood open beneath it.
-class RecordingBox final : public MessageBox {
-public:
-    explicit RecordingBox(Log& log) : log_(log) {}
-    void critical(const std::string& text) override {
-        log_.push_back("box " + text + (addDialogOpen() ? " over the dialog" : " with no dialog"));
-    }
-
-private:
-    Log& log_;
-};
 
 // A list in memory that logs every change made to it.
 class RecordingList final : public MessageList {
@@ -85,12 +69,6 @@ private:
     Log& log_;
 };
 
-QIcon testIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkGreen);
-    return QIcon(pixmap);
-}
-
 struct Harness {
     FrmAddMsgDeps deps() { return FrmAddMsgDeps{list, box}; }
 
@@ -106,14 +84,6 @@ struct Harness {
     RecordingBox box{log};
     QIcon icon = testIcon();
 };
-
-// Clicks as a user does: push buttons in the middle, option buttons on their
-// round indicator.
-void clickButton(QAbstractButton* button) {
-    QPoint at =
-        qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
-}
 
 // The index of the one chosen option of a group; -1 for none, and a failure
 // when two are chosen.

@@ -21,40 +21,18 @@
 #include <vector>
 
 #include "../platform/qt/support.h"
+#include "dialog_support.h"
 #include "platform/qt/boxes.h"
 
 namespace murmex {
 namespace {
 
+using test::clickButton;
+using test::Log;
 using test::PrintTo;
+using test::testIcon;
+using RecordingBox = test::RecordingBox<FrmStart>;
 using test::whenModal;
-
-using Log = std::vector<std::string>;
-
-bool settingsDialogOpen() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<FrmStart*>(window) && window->isVisible()) return true;
-    }
-    return false;
-}
-
-// Logs each box with whether the Settings dialog stood open beneath it.
-class RecordingBox final : public MessageBox {
-public:
-    explicit RecordingBox(Log& log) : log_(log) {}
-    void critical(const std::string& text) override {
-        log_.push_back("box " + text + (settingsDialogOpen() ? " over the dialog" : " with no dialog"));
-    }
-
-private:
-    Log& log_;
-};
-
-QIcon testIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::darkGreen);
-    return QIcon(pixmap);
-}
 
 // The values, the store and the main window as the dialog sees them, logging
 // every write and refresh in order, with the values at the time of the call.
@@ -86,14 +64,6 @@ struct Harness {
     RecordingBox box{log};
     QIcon icon = testIcon();
 };
-
-// Clicks as a user does: push buttons in the middle, option buttons on their
-// round indicator.
-void clickButton(QAbstractButton* button) {
-    QPoint at =
-        qobject_cast<QRadioButton*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
-}
 
 // Replaces the delay text by typing, as far as the box lets the user type.
 void typeDelay(FrmStart& dialog, const char* text) {
