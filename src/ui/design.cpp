@@ -41,6 +41,12 @@ QRect twipsRect(double left, double top, double width, double height) {
 
 QColor inputColour() { return QColor(77, 127, 230); }
 
+void makeFixedDialog(QWidget& window, double widthTwips, double heightTwips) {
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window.setFixedSize(px(widthTwips), px(heightTwips));
+}
+
 void centreOnScreen(QWidget& window) {
     QWidget* parent = window.parentWidget();
     QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();

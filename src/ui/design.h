@@ -17,6 +17,11 @@ QRect twipsRect(double left, double top, double width, double height);
 // The input colour of the program's list and text boxes.
 QColor inputColour();
 
+// A fixed dialog border with a close box only, at a fixed inner size. With
+// the main window as its parent it is a transient window, which stays out of
+// the taskbar.
+void makeFixedDialog(QWidget& window, double widthTwips, double heightTwips);
+
 // Centres a window on the screen of its parent (or the primary screen), its
 // frame included as far as the frame is known yet.
 void centreOnScreen(QWidget& window);

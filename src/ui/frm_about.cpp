@@ -45,11 +45,7 @@ FrmAbout::FrmAbout(const QIcon& icon, QWidget* parent) : QWidget(parent), pictur
 void FrmAbout::build(const QIcon& icon) {
     setObjectName("FrmAbout");
     setWindowTitle(QStringLiteral("About..."));
-    // A fixed dialog border with a close box only. With the main window as its
-    // parent it is a transient window, which stays out of the taskbar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(kInnerWidthTwips), px(kInnerHeightTwips));
+    makeFixedDialog(*this, kInnerWidthTwips, kInnerHeightTwips);
     setFont(mainFont(9));
     setWindowIcon(icon);
 

@@ -120,11 +120,7 @@ FrmAddMsg::FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) : Q
 void FrmAddMsg::build() {
     setObjectName("FrmAddMsg");
     setWindowTitle(QStringLiteral("Add Message"));
-    // A fixed dialog border with a close box only. With the main window as its
-    // parent it is a transient window, which stays out of the taskbar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(kClientWidthTwips), px(kClientHeightTwips));
+    makeFixedDialog(*this, kClientWidthTwips, kClientHeightTwips);
     setFont(mainFont(kDialogPoints));
 
     label1_ = new QLabel(QStringLiteral("Message:"), this);

@@ -82,11 +82,7 @@ FrmStart::FrmStart(FrmStartDeps deps, const QIcon& icon, QWidget* parent)
 void FrmStart::build() {
     setObjectName("FrmStart");
     setWindowTitle(QStringLiteral("Settings"));
-    // A fixed dialog border with a close box only. With the main window as its
-    // parent it is a transient window, which stays out of the taskbar.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(px(kClientWidthTwips), px(kClientHeightTwips));
+    makeFixedDialog(*this, kClientWidthTwips, kClientHeightTwips);
 
     QFont font(QStringLiteral("Verdana"));
     font.setStyleHint(QFont::SansSerif);
