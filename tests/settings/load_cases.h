@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/ports.h"
@@ -63,5 +64,16 @@ inline const LoadCase kTypographicMinusCases[] = {
     {"-1,5", -2, -2},
     {"\u2212", 0, 0},
 };
+
+// Each table with the number format it is read in.
+struct LoadTable {
+    const char* name;
+    const NumberFormat& format;
+    std::span<const LoadCase> cases;
+};
+
+inline const LoadTable kLoadTables[] = {{"en_US", kEnUs, kEnUsCases},
+                                        {"de_DE", kDeDe, kDeDeCases},
+                                        {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
 
 }  // namespace murmex::testing

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <span>
 
 #include "load_cases.h"
 
@@ -121,14 +120,7 @@ TEST_F(QSettingsBackendTest, RateSurvivesFromOneRunToTheNext) {
 }
 
 TEST_F(QSettingsBackendTest, ConvertsStoredDelayAndWay) {
-    const struct {
-        const char* name;
-        const NumberFormat& format;
-        std::span<const LoadCase> cases;
-    } tables[] = {{"en_US", kEnUs, kEnUsCases},
-                  {"de_DE", kDeDe, kDeDeCases},
-                  {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
-    for (const auto& table : tables) {
+    for (const LoadTable& table : kLoadTables) {
         for (const LoadCase& c : table.cases) {
             QTemporaryDir caseDir;
             if (c.stored) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <span>
 
 #include "fake_backend.h"
 #include "load_cases.h"
@@ -32,14 +31,7 @@ protected:
 };
 
 TEST_F(SettingsTest, ConvertsStoredDelayAndWayInTheUsersFormat) {
-    const struct {
-        const char* name;
-        const NumberFormat& format;
-        std::span<const LoadCase> cases;
-    } tables[] = {{"en_US", kEnUs, kEnUsCases},
-                  {"de_DE", kDeDe, kDeDeCases},
-                  {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
-    for (const auto& table : tables) {
+    for (const LoadTable& table : kLoadTables) {
         for (const LoadCase& c : table.cases) {
             FakeSettingsBackend caseStore;
             if (c.stored) {
