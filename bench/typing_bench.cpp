@@ -110,10 +110,11 @@ void timing(Result& r, std::vector<double> ms) {
 }
 
 void print(const char* who, const Result& r) {
-    std::printf("  %-22s fidelity %6.2f%% (%d/%d messages exact, %ld/%ld characters), median %.1f ms/message, "
-                "largest %.1f ms\n",
-                who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, kMessages,
-                r.charsRight, r.chars, r.medianMs, r.worstMs);
+    std::printf(
+        "  %-22s fidelity %6.2f%% (%d/%d messages exact, %ld/%ld characters), median %.1f ms/message, "
+        "largest %.1f ms\n",
+        who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, kMessages,
+        r.charsRight, r.chars, r.medianMs, r.worstMs);
 }
 
 }  // namespace
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     print("xdotool type (default)", reference);
     std::printf("  ratio of median time murmex / xdotool: %.3f\n", ours.medianMs / reference.medianMs);
     const bool met = ours.exact == kMessages && ours.medianMs <= 300.0 && ours.worstMs <= 300.0;
-    std::printf("  %s (targets: 100%% fidelity, <= 300 ms per message)\n", met ? "targets met" : "TARGETS MISSED");
+    std::printf("  %s (targets: 100%% fidelity, <= 300 ms per message)\n",
+                met ? "targets met" : "TARGETS MISSED");
     return met ? 0 : 1;
 }

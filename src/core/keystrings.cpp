@@ -13,35 +13,60 @@ struct NameEntry {
 };
 
 constexpr std::array<NameEntry, 46> kNames{{
-    {"ENTER", NamedKey::Enter},         {"TAB", NamedKey::Tab},
-    {"ESC", NamedKey::Escape},          {"ESCAPE", NamedKey::Escape},
-    {"HOME", NamedKey::Home},           {"END", NamedKey::End},
-    {"LEFT", NamedKey::Left},           {"RIGHT", NamedKey::Right},
-    {"UP", NamedKey::Up},               {"DOWN", NamedKey::Down},
-    {"PGUP", NamedKey::PageUp},         {"PGDN", NamedKey::PageDown},
-    {"NUMLOCK", NamedKey::NumLock},     {"SCROLLLOCK", NamedKey::ScrollLock},
-    {"PRTSC", NamedKey::PrintScreen},   {"BREAK", NamedKey::Break},
-    {"BACKSPACE", NamedKey::Backspace}, {"BKSP", NamedKey::Backspace},
-    {"BS", NamedKey::Backspace},        {"CLEAR", NamedKey::Clear},
-    {"CAPSLOCK", NamedKey::CapsLock},   {"INS", NamedKey::Insert},
-    {"INSERT", NamedKey::Insert},       {"DEL", NamedKey::Delete},
-    {"DELETE", NamedKey::Delete},       {"HELP", NamedKey::Help},
-    {"F1", NamedKey::F1},               {"F2", NamedKey::F2},
-    {"F3", NamedKey::F3},               {"F4", NamedKey::F4},
-    {"F5", NamedKey::F5},               {"F6", NamedKey::F6},
-    {"F7", NamedKey::F7},               {"F8", NamedKey::F8},
-    {"F9", NamedKey::F9},               {"F10", NamedKey::F10},
-    {"F11", NamedKey::F11},             {"F12", NamedKey::F12},
-    {"F13", NamedKey::F13},             {"F14", NamedKey::F14},
-    {"F15", NamedKey::F15},             {"F16", NamedKey::F16},
-    {"MULTIPLY", NamedKey::Multiply},   {"ADD", NamedKey::Add},
-    {"SUBTRACT", NamedKey::Subtract},   {"DIVIDE", NamedKey::Divide},
+    {"ENTER", NamedKey::Enter},
+    {"TAB", NamedKey::Tab},
+    {"ESC", NamedKey::Escape},
+    {"ESCAPE", NamedKey::Escape},
+    {"HOME", NamedKey::Home},
+    {"END", NamedKey::End},
+    {"LEFT", NamedKey::Left},
+    {"RIGHT", NamedKey::Right},
+    {"UP", NamedKey::Up},
+    {"DOWN", NamedKey::Down},
+    {"PGUP", NamedKey::PageUp},
+    {"PGDN", NamedKey::PageDown},
+    {"NUMLOCK", NamedKey::NumLock},
+    {"SCROLLLOCK", NamedKey::ScrollLock},
+    {"PRTSC", NamedKey::PrintScreen},
+    {"BREAK", NamedKey::Break},
+    {"BACKSPACE", NamedKey::Backspace},
+    {"BKSP", NamedKey::Backspace},
+    {"BS", NamedKey::Backspace},
+    {"CLEAR", NamedKey::Clear},
+    {"CAPSLOCK", NamedKey::CapsLock},
+    {"INS", NamedKey::Insert},
+    {"INSERT", NamedKey::Insert},
+    {"DEL", NamedKey::Delete},
+    {"DELETE", NamedKey::Delete},
+    {"HELP", NamedKey::Help},
+    {"F1", NamedKey::F1},
+    {"F2", NamedKey::F2},
+    {"F3", NamedKey::F3},
+    {"F4", NamedKey::F4},
+    {"F5", NamedKey::F5},
+    {"F6", NamedKey::F6},
+    {"F7", NamedKey::F7},
+    {"F8", NamedKey::F8},
+    {"F9", NamedKey::F9},
+    {"F10", NamedKey::F10},
+    {"F11", NamedKey::F11},
+    {"F12", NamedKey::F12},
+    {"F13", NamedKey::F13},
+    {"F14", NamedKey::F14},
+    {"F15", NamedKey::F15},
+    {"F16", NamedKey::F16},
+    {"MULTIPLY", NamedKey::Multiply},
+    {"ADD", NamedKey::Add},
+    {"SUBTRACT", NamedKey::Subtract},
+    {"DIVIDE", NamedKey::Divide},
 }};
 
 constexpr int kMaxRepeat = 1000;
 constexpr int kMaxGroupDepth = 3;
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The code point at pos and the bytes it takes; a malformed sequence is one
 // byte of U+FFFD.
@@ -70,7 +95,9 @@ std::pair<char32_t, std::size_t> decodeAt(std::string_view text, std::size_t i) 
     return {cp, len};
 }
 
-unsigned bit(Modifier m) { return 1u << static_cast<unsigned>(m); }
+unsigned bit(Modifier m) {
+    return 1u << static_cast<unsigned>(m);
+}
 
 class Parser {
 public:
@@ -263,7 +290,9 @@ std::optional<NamedKey> namedKeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-ParsedKeyString parseKeyString(std::string_view text) { return Parser(text).run(); }
+ParsedKeyString parseKeyString(std::string_view text) {
+    return Parser(text).run();
+}
 
 std::vector<KeyEvent> literalKeyEvents(std::string_view text) {
     std::vector<KeyEvent> events;

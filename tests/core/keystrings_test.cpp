@@ -72,12 +72,12 @@ TEST(KeyStringTest, TypesWhatATextFieldShouldReceive) {
 
 TEST(KeyStringTest, RejectsMalformedStrings) {
     const char* malformed[] = {
-        "}",          "{a}}",       "{",         "abc{",        "{ENTER",   "{ENTER ",  "{ENTER 12",
-        "{ENTER x}",  "{ENTER 3 }", "{ENTER -1}", "{a b}",      "{PG UP}",  "{FOO}",    "{}",
-        "{ }",        "{{ENTER}}",  "{a 1001}",  "{a 99999999999999999999}", "++a",      "C++",
-        "+(a+b)",     "^(a^b)",     "%%",        "((((a))))",   ")",        "(a",       "a)b",
-        "{SPACE}",    "{WIN}",      "{F17}",     "{F0}",        "{ab}",     "{}a",      "hi :)",
-        "{ENTER\t}",  "{ 3}",
+        "}",         "{a}}",      "{",          "abc{",       "{ENTER",    "{ENTER ",
+        "{ENTER 12", "{ENTER x}", "{ENTER 3 }", "{ENTER -1}", "{a b}",     "{PG UP}",
+        "{FOO}",     "{}",        "{ }",        "{{ENTER}}",  "{a 1001}",  "{a 99999999999999999999}",
+        "++a",       "C++",       "+(a+b)",     "^(a^b)",     "%%",        "((((a))))",
+        ")",         "(a",        "a)b",        "{SPACE}",    "{WIN}",     "{F17}",
+        "{F0}",      "{ab}",      "{}a",        "hi :)",      "{ENTER\t}", "{ 3}",
     };
     for (const char* text : malformed) {
         ParsedKeyString parsed = parseKeyString(text);
@@ -100,22 +100,23 @@ TEST(KeyStringTest, HoldsAndReleasesModifiersInTheDocumentedOrder) {
           E::character('c'), E::up(M::Shift)}},
         // Pressed in the written order, released Shift, Ctrl, Alt.
         {"%^+a",
-         {E::down(M::Alt), E::down(M::Ctrl), E::down(M::Shift), E::character('a'), E::up(M::Shift), E::up(M::Ctrl),
-          E::up(M::Alt)}},
+         {E::down(M::Alt), E::down(M::Ctrl), E::down(M::Shift), E::character('a'), E::up(M::Shift),
+          E::up(M::Ctrl), E::up(M::Alt)}},
         // ~ does not use up the pending Shift.
         {"+~a", {E::down(M::Shift), E::press(NamedKey::Enter), E::character('a'), E::up(M::Shift)}},
         // A modifier left at the end is pressed and released.
         {"1%", {E::character('1'), E::down(M::Alt), E::up(M::Alt)}},
         // A count of 0 presses nothing but still uses the modifier up.
         {"+{a 0}b", {E::down(M::Shift), E::up(M::Shift), E::character('b')}},
-        {"^{LEFT 2}",
-         {E::down(M::Ctrl), E::press(NamedKey::Left), E::press(NamedKey::Left), E::up(M::Ctrl)}},
+        {"^{LEFT 2}", {E::down(M::Ctrl), E::press(NamedKey::Left), E::press(NamedKey::Left), E::up(M::Ctrl)}},
         {"{+ 2}", {E::press(NamedKey::Add), E::press(NamedKey::Add)}},
         // A modifier pending at the end of a group is released there, before the group's own.
-        {"+(a^)b", {E::down(M::Shift), E::character('a'), E::down(M::Ctrl), E::up(M::Ctrl), E::up(M::Shift),
-                    E::character('b')}},
+        {"+(a^)b",
+         {E::down(M::Shift), E::character('a'), E::down(M::Ctrl), E::up(M::Ctrl), E::up(M::Shift),
+          E::character('b')}},
         {"{F12}{f16}{Bksp}{ESC}",
-         {E::press(NamedKey::F12), E::press(NamedKey::F16), E::press(NamedKey::Backspace), E::press(NamedKey::Escape)}},
+         {E::press(NamedKey::F12), E::press(NamedKey::F16), E::press(NamedKey::Backspace),
+          E::press(NamedKey::Escape)}},
     };
     for (const auto& c : cases) {
         ParsedKeyString parsed = parseKeyString(c.keys);
@@ -133,10 +134,11 @@ TEST(KeyStringTest, EnterAfterAMessageIsNeverReachedByItsModifiers) {
 }
 
 TEST(KeyStringTest, EveryNamedKeyIsKnownByItsNameInAnyCase) {
-    const char* names[] = {"ENTER", "TAB", "ESC", "ESCAPE", "HOME", "END", "LEFT", "RIGHT", "UP", "DOWN", "PGUP",
-                           "PGDN", "NUMLOCK", "SCROLLLOCK", "PRTSC", "BREAK", "BACKSPACE", "BKSP", "BS", "CLEAR",
-                           "CAPSLOCK", "INS", "INSERT", "DEL", "DELETE", "HELP", "MULTIPLY", "ADD", "SUBTRACT",
-                           "DIVIDE"};
+    const char* names[] = {"ENTER",   "TAB",        "ESC",      "ESCAPE", "HOME",      "END",
+                           "LEFT",    "RIGHT",      "UP",       "DOWN",   "PGUP",      "PGDN",
+                           "NUMLOCK", "SCROLLLOCK", "PRTSC",    "BREAK",  "BACKSPACE", "BKSP",
+                           "BS",      "CLEAR",      "CAPSLOCK", "INS",    "INSERT",    "DEL",
+                           "DELETE",  "HELP",       "MULTIPLY", "ADD",    "SUBTRACT",  "DIVIDE"};
     for (const char* name : names) {
         std::string lower(name);
         for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');

@@ -12,7 +12,8 @@ namespace {
 
 using K = Step::Kind;
 
-std::vector<Step> plan(const std::string& message, const FakeLayout& layout, const PlanContext& context = {}) {
+std::vector<Step> plan(const std::string& message, const FakeLayout& layout,
+                       const PlanContext& context = {}) {
     return planKeys(messageKeyEvents(message).events, layout, context);
 }
 
@@ -33,15 +34,40 @@ std::vector<NamedLayout> layouts() {
         {"german", FakeLayout::german()},
         {"us, one spare key", FakeLayout::us().setSpareKeys({230})},
         {"us, unicode for missing", FakeLayout::us().setUnicodeForMissing(true)},
-        {"german, no F12, unicode", FakeLayout::german().setUnicodeForMissing(true).removeNamedKey(NamedKey::F12)},
+        {"german, no F12, unicode",
+         FakeLayout::german().setUnicodeForMissing(true).removeNamedKey(NamedKey::F12)},
     };
 }
 
 const char* kMessages[] = {
-    "glow1:wave:hello", "Hello, World!", "+a", "+(ab)c", "+1", "lol (jk)", "2+2=4", "2{+}2=4", "a~b", "{a 3}",
-    "{LEFT 2}", "{ENTER 0}", "{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}", "[PvP] go", "café €", "hi :)", "meet at {bank}",
-    "C++", "{enter}", "+(a^bc)", "100%", "%^+{F12}", "ẞ straße €€ 日本語 𝄞", "+(é€ß)", "^(+(%(x)))",
-    "{CAPSLOCK}abc{CAPSLOCK}", "@{@ 3}", "{F12 2}x",
+    "glow1:wave:hello",
+    "Hello, World!",
+    "+a",
+    "+(ab)c",
+    "+1",
+    "lol (jk)",
+    "2+2=4",
+    "2{+}2=4",
+    "a~b",
+    "{a 3}",
+    "{LEFT 2}",
+    "{ENTER 0}",
+    "{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}",
+    "[PvP] go",
+    "café €",
+    "hi :)",
+    "meet at {bank}",
+    "C++",
+    "{enter}",
+    "+(a^bc)",
+    "100%",
+    "%^+{F12}",
+    "ẞ straße €€ 日本語 𝄞",
+    "+(é€ß)",
+    "^(+(%(x)))",
+    "{CAPSLOCK}abc{CAPSLOCK}",
+    "@{@ 3}",
+    "{F12 2}x",
 };
 
 TEST(PlannerTest, EveryStreamIsBalancedOnEveryLayout) {
@@ -57,8 +83,8 @@ TEST(PlannerTest, EveryStreamIsBalancedOnEveryLayout) {
 }
 
 TEST(PlannerTest, TypesTheCharactersThemselvesOnEveryLayout) {
-    const char* texts[] = {"Hello, World!", "glow1:wave:hi", "café €", "ẞ straße 日本語 𝄞", "[PvP] {go} @home",
-                           "Zoë & Yann ~ 100% \"sure\""};
+    const char* texts[] = {"Hello, World!",     "glow1:wave:hi",    "café €",
+                           "ẞ straße 日本語 𝄞", "[PvP] {go} @home", "Zoë & Yann ~ 100% \"sure\""};
     for (const auto& [name, layout] : layouts()) {
         for (const char* text : texts) {
             std::vector<KeyEvent> events = literalKeyEvents(text);
@@ -77,8 +103,8 @@ TEST(PlannerTest, AddsShiftOnTopOfAltGrWhenTheCharacterNeedsBoth) {
     std::vector<Step> steps = plan("ẞ", layout);
     KeyCode minus = layout.mapChar(U'ß').key;
     std::vector<Step> expected = {
-        {K::Down, FakeLayout::kAltGr}, {K::Down, FakeLayout::kShift}, {K::Down, minus},
-        {K::Up, minus},                {K::Up, FakeLayout::kShift},   {K::Up, FakeLayout::kAltGr},
+        {K::Down, FakeLayout::kAltGr}, {K::Down, FakeLayout::kShift}, {K::Down, minus}, {K::Up, minus},
+        {K::Up, FakeLayout::kShift},   {K::Up, FakeLayout::kAltGr},
     };
     ASSERT_GE(steps.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -109,7 +135,8 @@ TEST(PlannerTest, BindsMissingCharactersToSpareKeysAndGivesThemBack) {
         EXPECT_GE(steps[i - 1].pauseMs, kDefaultPacing.spareReleaseMs);
     }
     // The binding is given back only after a pause, never at once.
-    auto firstUnbind = std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
+    auto firstUnbind =
+        std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
     ASSERT_NE(firstUnbind, steps.begin());
     EXPECT_EQ((firstUnbind - 1)->kind, K::Wait);
 }

@@ -60,12 +60,13 @@ FakeLayout FakeLayout::german() {
         char32_t usKey;
         bool shift, altGr;
     } changes[] = {
-        {U'z', U'y', false, false}, {U'Z', U'y', true, false},  {U'y', U'z', false, false}, {U'Y', U'z', true, false},
-        {U'ß', U'-', false, false}, {U'?', U'-', true, false},  {U'\\', U'-', false, true}, {U'ẞ', U'-', true, true},
-        {U'€', U'e', false, true},  {U'@', U'q', false, true},  {U'{', U'7', false, true},  {U'[', U'8', false, true},
-        {U']', U'9', false, true},  {U'}', U'0', false, true},  {U'"', U'2', true, false},  {U'ö', U';', false, false},
-        {U'Ö', U';', true, false},  {U'ä', U'\'', false, false}, {U'Ä', U'\'', true, false}, {U'ü', U'[', false, false},
-        {U'Ü', U'[', true, false},
+        {U'z', U'y', false, false}, {U'Z', U'y', true, false},  {U'y', U'z', false, false},
+        {U'Y', U'z', true, false},  {U'ß', U'-', false, false}, {U'?', U'-', true, false},
+        {U'\\', U'-', false, true}, {U'ẞ', U'-', true, true},   {U'€', U'e', false, true},
+        {U'@', U'q', false, true},  {U'{', U'7', false, true},  {U'[', U'8', false, true},
+        {U']', U'9', false, true},  {U'}', U'0', false, true},  {U'"', U'2', true, false},
+        {U'ö', U';', false, false}, {U'Ö', U';', true, false},  {U'ä', U'\'', false, false},
+        {U'Ä', U'\'', true, false}, {U'ü', U'[', false, false}, {U'Ü', U'[', true, false},
     };
     for (const auto& c : changes) layout.add(c.ch, usKey(c.usKey), c.shift, c.altGr);
     return layout;
@@ -88,7 +89,8 @@ FakeLayout& FakeLayout::removeNamedKey(NamedKey key) {
 
 KeyMapping FakeLayout::mapChar(char32_t ch) const {
     auto it = chars_.find(ch);
-    if (it != chars_.end()) return {KeyMapping::Kind::Key, it->second.key, it->second.shift, it->second.altGr, 0};
+    if (it != chars_.end())
+        return {KeyMapping::Kind::Key, it->second.key, it->second.shift, it->second.altGr, 0};
     if (unicode_) return {KeyMapping::Kind::Unicode, 0, false, false, static_cast<std::uint32_t>(ch)};
     return {KeyMapping::Kind::Spare, 0, false, false, static_cast<std::uint32_t>(ch)};
 }
@@ -113,7 +115,9 @@ std::vector<KeyCode> FakeLayout::altGrKeys() const {
     return {kAltGr};
 }
 
-std::vector<KeyCode> FakeLayout::spareKeys() const { return spares_; }
+std::vector<KeyCode> FakeLayout::spareKeys() const {
+    return spares_;
+}
 
 std::optional<char32_t> FakeLayout::produces(KeyCode key, bool shift, bool altGr) const {
     for (const auto& [ch, ck] : chars_)
@@ -131,7 +135,9 @@ std::unique_ptr<KeyboardLayout> RecordingKeyOutput::readLayout() {
     return std::make_unique<FakeLayout>(layout_);
 }
 
-LiveKeyboard RecordingKeyOutput::liveState() { return live_; }
+LiveKeyboard RecordingKeyOutput::liveState() {
+    return live_;
+}
 
 bool RecordingKeyOutput::send(const Step& step) {
     return sendAfter(step, 0);
@@ -208,7 +214,8 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
         case Step::Kind::Down: {
             down.insert(s.key);
             const KeyCode k = s.key;
-            if (k == FakeLayout::kShift || k == FakeLayout::kCtrl || k == FakeLayout::kAlt || k == FakeLayout::kAltGr)
+            if (k == FakeLayout::kShift || k == FakeLayout::kCtrl || k == FakeLayout::kAlt ||
+                k == FakeLayout::kAltGr)
                 break;
             const bool mods = held(FakeLayout::kCtrl) || held(FakeLayout::kAlt);
             std::optional<char32_t> ch;
@@ -216,8 +223,10 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
                 if (b->second >= 0x10000000u) {  // a named key bound to a spare key
                     auto name = namedKeyName(static_cast<NamedKey>(b->second - 0x10000000u));
                     std::u32string n(name.begin(), name.end());
-                    if (mods) shortcut(n);
-                    else out += U"<" + n + U">";
+                    if (mods)
+                        shortcut(n);
+                    else
+                        out += U"<" + n + U">";
                     break;
                 }
                 ch = b->second;
@@ -228,11 +237,16 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
                 }
                 auto name = namedKeyName(*named);
                 std::u32string n(name.begin(), name.end());
-                if (mods) shortcut(n);
-                else if (auto op = keypadCharacter(*named)) out += *op;
-                else if (*named == NamedKey::Enter) out += U'\n';
-                else if (*named == NamedKey::Tab) out += U'\t';
-                else out += U"<" + n + U">";
+                if (mods)
+                    shortcut(n);
+                else if (auto op = keypadCharacter(*named))
+                    out += *op;
+                else if (*named == NamedKey::Enter)
+                    out += U'\n';
+                else if (*named == NamedKey::Tab)
+                    out += U'\t';
+                else
+                    out += U"<" + n + U">";
                 break;
             } else {
                 bool shift = held(FakeLayout::kShift);
@@ -241,8 +255,10 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
                 if (ch && caps && isLetter(*ch)) ch = layout.produces(k, !shift, altGr);
                 if (!ch) ch = U'\uFFFD';
             }
-            if (mods) shortcut(std::u32string(1, *ch));
-            else out += *ch;
+            if (mods)
+                shortcut(std::u32string(1, *ch));
+            else
+                out += *ch;
             break;
         }
         }

@@ -60,7 +60,9 @@ private:
     std::function<void()> handler_;
 };
 
-std::wstring wide(const std::string& utf8) { return win32::wideFromUtf8(utf8).value_or(L"(not UTF-8)"); }
+std::wstring wide(const std::string& utf8) {
+    return win32::wideFromUtf8(utf8).value_or(L"(not UTF-8)");
+}
 
 // The printable ASCII characters as a key string that types each of them.
 std::string printableAscii() {
@@ -124,7 +126,8 @@ protected:
     }
 
     static void sendKey(UINT vk, bool release) {
-        INPUT input = win32::keyInput(win32::keyFor(static_cast<std::uint8_t>(vk), GetKeyboardLayout(0)), release);
+        INPUT input =
+            win32::keyInput(win32::keyFor(static_cast<std::uint8_t>(vk), GetKeyboardLayout(0)), release);
         ASSERT_EQ(SendInput(1, &input, sizeof(INPUT)), 1u);
     }
     static void tapKey(UINT vk) {
@@ -143,7 +146,8 @@ protected:
                 const bool surrogate = k.vk >= 0xD800 && k.vk <= 0xDFFF;
                 const bool onLayout = !surrogate && VkKeyScanExW(static_cast<WCHAR>(k.vk), layout) != -1;
                 if (lastDown == VK_PACKET) {
-                    EXPECT_FALSE(onLayout) << "U+" << std::hex << k.vk << " is on the layout but came as a packet";
+                    EXPECT_FALSE(onLayout)
+                        << "U+" << std::hex << k.vk << " is on the layout but came as a packet";
                 }
                 continue;
             }
