@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/keystrings.h"
 #include "core/player.h"
+#include "core/utf8.h"
 #include "platform/qt/clock.h"
 #include "platform/qt/timer.h"
 #include "platform/x11/x11_key_output.h"

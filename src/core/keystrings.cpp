@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "core/utf8.h"
+
 namespace murmex {
 namespace {
 
@@ -66,33 +68,6 @@ constexpr int kMaxGroupDepth = 3;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';
-}
-
-// The code point at pos and the bytes it takes; a malformed sequence is one
-// byte of U+FFFD.
-std::pair<char32_t, std::size_t> decodeAt(std::string_view text, std::size_t i) {
-    auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) return {b, 1};
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b & 0xE0) == 0xC0) {
-        len = 2, cp = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        len = 3, cp = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        len = 4, cp = b & 0x07, min = 0x10000;
-    } else {
-        return {0xFFFD, 1};
-    }
-    if (i + len > text.size()) return {0xFFFD, 1};
-    for (std::size_t k = 1; k < len; ++k) {
-        auto cb = static_cast<unsigned char>(text[i + k]);
-        if ((cb & 0xC0) != 0x80) return {0xFFFD, 1};
-        cp = (cp << 6) | (cb & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0xFFFD, 1};
-    return {cp, len};
 }
 
 unsigned bit(Modifier m) {
@@ -192,9 +167,9 @@ private:
             ++pos_;
             return;
         default: {
-            auto [cp, len] = decodeAt(text_, pos_);
-            key(KeyEvent::character(cp));
-            pos_ += len;
+            const Utf8Char ch = decodeUtf8OrReplacementAt(text_, pos_);
+            key(KeyEvent::character(ch.value));
+            pos_ += ch.length;
             return;
         }
         }
@@ -214,7 +189,8 @@ private:
             ++k;
         } else {
             std::size_t start = k;
-            while (k < text_.size() && text_[k] != '}' && !isSpace(text_[k])) k += decodeAt(text_, k).second;
+            while (k < text_.size() && text_[k] != '}' && !isSpace(text_[k]))
+                k += decodeUtf8OrReplacementAt(text_, k).length;
             name = text_.substr(start, k - start);
         }
         int count = 1;
@@ -318,41 +294,6 @@ MessageKeys messageKeyEvents(std::string_view text) {
     }
     keys.events.push_back(KeyEvent::press(NamedKey::Enter));
     return keys;
-}
-
-std::u32string decodeUtf8(std::string_view text) {
-    std::u32string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        auto [cp, len] = decodeAt(text, i);
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
-
-std::string encodeUtf8(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t cp : text) {
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
 }
 
 }  // namespace murmex

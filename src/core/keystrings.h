@@ -38,10 +38,6 @@ struct MessageKeys {
 };
 MessageKeys messageKeyEvents(std::string_view text);
 
-// UTF-8 to code points; every byte of a malformed sequence becomes U+FFFD.
-std::u32string decodeUtf8(std::string_view text);
-std::string encodeUtf8(std::u32string_view text);
-
 std::optional<NamedKey> namedKeyFromName(std::string_view name);
 
 }  // namespace murmex

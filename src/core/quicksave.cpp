@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/keystrings.h"
+#include "core/utf8.h"
 
 namespace murmex {
 namespace {
@@ -21,40 +21,6 @@ constexpr std::array<char32_t, 32> kHighBlock{
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-unsigned char byteAt(std::string_view s, std::size_t i) {
-    return static_cast<unsigned char>(s[i]);
-}
-
-struct CodePoint {
-    char32_t value = 0;
-    std::size_t length = 0;  // 0: the bytes at this place are not well-formed UTF-8
-};
-
-CodePoint decodeAt(std::string_view s, std::size_t i) {
-    const unsigned char lead = byteAt(s, i);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1Fu, smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0Fu, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07u, smallest = 0x10000;
-    } else {
-        return {};
-    }
-    if (s.size() - i < length) return {};
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byteAt(s, i + k);
-        if ((next & 0xC0) != 0x80) return {};
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return {};
-    return {value, length};
-}
-
 bool hasNonAscii(std::string_view s) {
     return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
@@ -66,40 +32,17 @@ std::optional<char> windows1252Byte(char32_t c) {
     return std::nullopt;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    }
-    out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
 bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
 }
 
 }  // namespace
 
-bool isValidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (byteAt(bytes, i) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = decodeAt(bytes, i).length;
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::string> Windows1252::fromUtf8(std::string_view utf8) const {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const CodePoint c = decodeAt(utf8, i);
+        const Utf8Char c = decodeUtf8At(utf8, i);
         if (c.length == 0) return std::nullopt;
         const std::optional<char> b = windows1252Byte(c.value);
         if (!b) return std::nullopt;

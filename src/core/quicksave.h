@@ -43,10 +43,6 @@ public:
 
 const CodePage& windows1252();
 
-// True when the bytes are well-formed UTF-8: shortest forms only, no
-// surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view bytes);
-
 // The file for a list of UTF-8 messages. The 8-bit form is kept only when it
 // would also read back as written: bytes that happen to be valid UTF-8 with a
 // non-ASCII byte (such as "Ã©", C3 A9) would be read as UTF-8 ("é"), so such a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/planner.h"
+#include "core/utf8.h"
 #include "platform/recording/recording_key_output.h"
 
 namespace murmex {

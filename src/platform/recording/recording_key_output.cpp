@@ -4,7 +4,7 @@
 #include <set>
 #include <string_view>
 
-#include "core/keystrings.h"
+#include "core/utf8.h"
 
 namespace murmex {
 namespace {
