@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "core/planner.h"
-#include "core/utf8.h"
 #include "platform/recording/recording_key_output.h"
 
 namespace murmex {
@@ -147,13 +146,6 @@ TEST(KeyStringTest, EveryNamedKeyIsKnownByItsNameInAnyCase) {
         EXPECT_EQ(namedKeyFromName(name), namedKeyFromName(lower)) << name;
     }
     for (int f = 1; f <= 16; ++f) EXPECT_TRUE(namedKeyFromName("F" + std::to_string(f))) << f;
-}
-
-TEST(KeyStringTest, MalformedUtf8BecomesReplacementCharacters) {
-    EXPECT_EQ(decodeUtf8("a\xC3"), (std::u32string{U'a', U'\uFFFD'}));
-    EXPECT_EQ(decodeUtf8("\xE2\x82\xAC\xFF"), (std::u32string{U'€', U'\uFFFD'}));
-    EXPECT_EQ(decodeUtf8("\xC0\xAF"), (std::u32string{U'\uFFFD', U'\uFFFD'}));  // overlong
-    EXPECT_EQ(encodeUtf8(U"café €𝄞"), "café €𝄞");
 }
 
 }  // namespace

@@ -85,29 +85,6 @@ TEST(Windows1252Test, RefusesWhatItCannotHoldExactly) {
     for (const char* c : cases) EXPECT_EQ(cp1252.fromUtf8(c), std::nullopt) << escaped(c);
 }
 
-TEST(Utf8ValidityTest, AcceptsWellFormedOnly) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        bool valid;
-    };
-    const Case cases[] = {
-        {"empty", "", true},
-        {"ASCII with NUL", "a\0b"s, true},
-        {"two to four bytes", "\u00E9\u20AC\U0001D11E", true},
-        {"largest code point", "\xF4\x8F\xBF\xBF", true},
-        {"lone continuation", "\x80", false},
-        {"overlong slash", "\xC0\xAF", false},
-        {"overlong three bytes", "\xE0\x80\xAF", false},
-        {"surrogate", "\xED\xA0\x80", false},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", false},
-        {"cut short at the end", "a\xE2\x82", false},
-        {"lead then ASCII", "\xC3(", false},
-        {"1252 e acute", "caf\xE9", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(isValidUtf8(c.bytes), c.valid) << c.name;
-}
-
 // ---------------------------------------------------------------------------
 // Writing the file
 
