@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/planner.h"
+#include "keystring_cases.h"
 #include "platform/recording/recording_key_output.h"
 
 namespace murmex {
@@ -10,6 +11,10 @@ namespace {
 
 using E = KeyEvent;
 using M = Modifier;
+using testing::KeyStringCase;
+using testing::kKeyStringCases;
+using testing::kLayoutKeyStringCases;
+using testing::LayoutKeyStringCase;
 
 // What a US text field receives for one message, without the closing Enter.
 std::string typedOnUs(const std::string& message, bool* literal = nullptr) {
@@ -24,50 +29,21 @@ std::string typedOnUs(const std::string& message, bool* literal = nullptr) {
 }
 
 TEST(KeyStringTest, TypesWhatATextFieldShouldReceive) {
-    const struct {
-        const char* keys;
-        const char* typed;
-        bool literal;
-    } cases[] = {
-        {"glow1:wave:hello", "glow1:wave:hello", false},
-        {"Hello World!", "Hello World!", false},
-        {"+a", "A", false},
-        {"+ab", "Ab", false},
-        {"+(ab)c", "ABc", false},
-        {"+1", "!", false},
-        {"lol (jk)", "lol jk", false},
-        {"2+2=4", "2@=4", false},
-        {"2{+}2=4", "2+2=4", false},
-        {"a~b", "a\nb", false},
-        {"{a 3}", "aaa", false},
-        {"{LEFT 2}", "<LEFT><LEFT>", false},
-        {"{ENTER 0}", "", false},
-        {"{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}", "%^+(){}~[]", false},
-        {"[PvP] go", "[PvP] go", false},
-        {"café", "café", false},
-        {"{enter}", "\n", false},
-        {"{Enter}", "\n", false},
-        {"{é 2}", "éé", false},
-        {"{} 2}", "}}", false},
-        {"x{ENTER  2}y", "x\n\ny", false},
-        {"{a 0003}", "aaa", false},
-        {"tab\there", "tab\there", false},
-        {"two\nlines", "two\nlines", false},
-        {"^a", "<^a>", false},
-        {"%(fe)", "<%f><%e>", false},
-        {"100%", "100", false},
-        {"((( deep )))", " deep ", false},
-        {"hi :)", "hi :)", true},
-        {"meet at {bank}", "meet at {bank}", true},
-        {"C++", "C++", true},
-        {"}", "}", true},
-        {"50% off (today", "50% off (today", true},
+    auto check = [](const char* keys, const char* typed, bool literal) {
+        bool typedLiterally = false;
+        EXPECT_EQ(typedOnUs(keys, &typedLiterally), typed) << keys;
+        EXPECT_EQ(typedLiterally, literal) << keys;
     };
-    for (const auto& c : cases) {
-        bool literal = false;
-        EXPECT_EQ(typedOnUs(c.keys, &literal), c.typed) << c.keys;
-        EXPECT_EQ(literal, c.literal) << c.keys;
-    }
+    for (const KeyStringCase& c : kKeyStringCases) check(c.keys, c.typed, c.literal);
+    for (const LayoutKeyStringCase& c : kLayoutKeyStringCases) check(c.keys, c.us, false);
+    // Keys that are not text, by the names the recording layout gives them; a
+    // real field acts on them instead.
+    const KeyStringCase notText[] = {
+        {"{LEFT 2}", "<LEFT><LEFT>"},
+        {"^a", "<^a>"},
+        {"%(fe)", "<%f><%e>"},
+    };
+    for (const KeyStringCase& c : notText) check(c.keys, c.typed, c.literal);
 }
 
 TEST(KeyStringTest, RejectsMalformedStrings) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/keystrings.h"
+#include "keystring_cases.h"
 #include "platform/recording/recording_key_output.h"
 
 namespace murmex {
@@ -39,40 +40,23 @@ std::vector<NamedLayout> layouts() {
     };
 }
 
-const char* kMessages[] = {
-    "glow1:wave:hello",
-    "Hello, World!",
-    "+a",
-    "+(ab)c",
-    "+1",
-    "lol (jk)",
-    "2+2=4",
-    "2{+}2=4",
-    "a~b",
-    "{a 3}",
-    "{LEFT 2}",
-    "{ENTER 0}",
-    "{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}",
-    "[PvP] go",
-    "café €",
-    "hi :)",
-    "meet at {bank}",
-    "C++",
-    "{enter}",
-    "+(a^bc)",
-    "100%",
-    "%^+{F12}",
-    "ẞ straße €€ 日本語 𝄞",
-    "+(é€ß)",
-    "^(+(%(x)))",
-    "{CAPSLOCK}abc{CAPSLOCK}",
-    "@{@ 3}",
-    "{F12 2}x",
+// Besides the typing cases: streams whose text differs from field to field
+// (named keys, shortcuts, Caps Lock, F12, Shift on characters not on the keys).
+const char* kStreamsOnly[] = {
+    "{LEFT 2}", "+(a^bc)", "%^+{F12}", "+(é€ß)", "^(+(%(x)))", "{CAPSLOCK}abc{CAPSLOCK}", "{F12 2}x",
 };
+
+std::vector<const char*> messages() {
+    std::vector<const char*> all;
+    for (const testing::KeyStringCase& c : testing::kKeyStringCases) all.push_back(c.keys);
+    for (const testing::LayoutKeyStringCase& c : testing::kLayoutKeyStringCases) all.push_back(c.keys);
+    all.insert(all.end(), std::begin(kStreamsOnly), std::end(kStreamsOnly));
+    return all;
+}
 
 TEST(PlannerTest, EveryStreamIsBalancedOnEveryLayout) {
     for (const auto& [name, layout] : layouts()) {
-        for (const char* message : kMessages) {
+        for (const char* message : messages()) {
             for (bool caps : {false, true}) {
                 PlanContext context;
                 context.capsLockOn = caps;

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/player.h"
+#include "keystring_cases.h"
 #include "platform/win32/win32_key_output.h"
 #include "platform/win32/win32_key_state.h"
 #include "platform/win32/win32_keys.h"
@@ -21,6 +23,10 @@ namespace murmex {
 namespace {
 
 using testing::KeyMessage;
+using testing::KeyStringCase;
+using testing::kKeyStringCases;
+using testing::kLayoutKeyStringCases;
+using testing::LayoutKeyStringCase;
 using testing::TargetWindow;
 
 class SteadyClock final : public Clock {
@@ -60,26 +66,11 @@ private:
     std::function<void()> handler_;
 };
 
-std::wstring wide(const std::string& utf8) {
-    return win32::wideFromUtf8(utf8).value_or(L"(not UTF-8)");
-}
-
-// The printable ASCII characters as a key string that types each of them.
-std::string printableAscii() {
-    std::string keys;
-    for (char c = ' '; c <= '~'; ++c) {
-        if (std::string_view("+^%~(){}").find(c) != std::string_view::npos)
-            keys += std::string("{") + c + "}";
-        else
-            keys += c;
-    }
-    return keys;
-}
-
-std::string asciiText() {
+// The EDIT control keeps each Enter as CR LF.
+std::wstring fieldText(std::string_view typed) {
     std::string text;
-    for (char c = ' '; c <= '~'; ++c) text += c;
-    return text;
+    for (char c : typed) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return win32::wideFromUtf8(text).value_or(L"(not UTF-8)");
 }
 
 std::string keysDown() {
@@ -114,12 +105,12 @@ protected:
         ASSERT_FALSE(player.busy()) << "still typing after 10 s";
     }
 
-    // Types one message and checks what the window got: the text, each key,
-    // and that nothing is left down.
+    // Types one message and checks what the window got: the text with the
+    // closing Enter, each key, and that nothing is left down.
     void typesExactly(const std::string& keys, const std::string& typed) {
         SCOPED_TRACE(keys);
         type(keys);
-        const std::wstring expected = wide(typed) + L"\r\n";
+        const std::wstring expected = fieldText(typed + "\n");
         EXPECT_EQ(target.waitForText(expected), expected);
         expectRealKeys();
         EXPECT_EQ(keysDown(), "") << "keys still down";
@@ -171,41 +162,17 @@ protected:
 };
 
 TEST_F(Win32TypingTest, EveryKeyStringCaseArrivesExactlyAndLeavesNothingHeld) {
-    const struct {
-        std::string keys;
-        std::string typed;  // what the field holds afterwards, Enter as CR LF
-    } cases[] = {
-        {"glow1:wave:hello", "glow1:wave:hello"},
-        {"Hello World!", "Hello World!"},
-        {"+a", "A"},
-        {"+ab", "Ab"},
-        {"+(ab)c", "ABc"},
-        {"+1", "!"},
-        {"lol (jk)", "lol jk"},
-        {"2+2=4", "2@=4"},
-        {"2{+}2=4", "2+2=4"},
-        {"a~b", "a\r\nb"},
-        {"{a 3}", "aaa"},
+    for (const KeyStringCase& c : kKeyStringCases) typesExactly(c.keys, c.typed);
+    for (const LayoutKeyStringCase& c : kLayoutKeyStringCases) typesExactly(c.keys, c.us);
+    // Editing keys: only the EDIT control acts on them (a terminal passes
+    // them on, the recording layout names them).
+    const KeyStringCase editing[] = {
         {"xy{LEFT 2}z{END}", "zxy"},
         {"ab{HOME}c{END}d", "cabd"},
         {"abc{BS}{BKSP}d", "ad"},
         {"ab{LEFT}{DEL}", "a"},
-        {"{ENTER 0}", ""},
-        {"{%}{^}{+}{(}{)}{{}{}}{~}{[}{]}", "%^+(){}~[]"},
-        {"[PvP] go", "[PvP] go"},
-        {"a{TAB}b", "a\tb"},
-        {"100%", "100"},
-        {"{enter}", "\r\n"},
-        {"{Enter}", "\r\n"},
-        {"hi :)", "hi :)"},
-        {"meet at {bank}", "meet at {bank}"},
-        {"C++", "C++"},
-        {printableAscii(), asciiText()},
-        {"caf\u00E9", "caf\u00E9"},
-        {"\u20AC \u1E9E \u65E5\u672C \U0001F600", "\u20AC \u1E9E \u65E5\u672C \U0001F600"},
-        {"+(caf\u00E9)", "CAF\u00E9"},
     };
-    for (const auto& c : cases) typesExactly(c.keys, c.typed);
+    for (const KeyStringCase& c : editing) typesExactly(c.keys, c.typed);
 }
 
 // Run with the German layout live (under Wine: the X server's layout set to
@@ -223,13 +190,13 @@ TEST_F(Win32TypingTest, GermanLayoutTypesOnItsOwnKeysAndAltGrAsCtrlWithRightAlt)
         std::string typed;
     } cases[] = {
         {"zy+(zy)", "zyZY"},  // Z and Y trade places
-        {"2+2=4", "2\"=4"},   // Shift+2 is the quote
         {"#'+#", "#''"},
         // Not on Wine's German layout: typed as themselves. (Wine loses a
         // Unicode "^" while its X layout has a dead circumflex.)
         {"\u00DF\u00E4\u00F6\u00FC\u20AC\u00B4`\u00B0", "\u00DF\u00E4\u00F6\u00FC\u20AC\u00B4`\u00B0"},
     };
     for (const auto& c : cases) typesExactly(c.keys, c.typed);
+    for (const LayoutKeyStringCase& c : kLayoutKeyStringCases) typesExactly(c.keys, c.german);
 
     // AltGr characters go out on their own keys with left Ctrl and right Alt
     // held, as the AltGr key itself sends them. (Wine makes no character of

@@ -12,6 +12,7 @@
 
 #include "core/keystrings.h"
 #include "core/planner.h"
+#include "keystring_cases.h"
 #include "platform/x11/x11_key_output.h"
 #include "x_fixture.h"
 
@@ -19,26 +20,6 @@ namespace murmex::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Message {
-    const char* text;
-    const char* typed;  // what the terminal receives, before the Enter
-};
-
-const Message kMessages[] = {
-    {"Hello, World!", "Hello, World!"},
-    {"glow1:wave:hi", "glow1:wave:hi"},
-    {"café €", "café €"},
-    {"+(ab)c", "ABc"},
-    {"{a 3}", "aaa"},
-    {"hi :)", "hi :)"},  // malformed: typed as it is
-    {"2{+}2=4 [PvP] 100{%} {^}{~} x@y.z <a|b> \"q\" 'z' `y` #1 $2 *3 _4 \\5 /6 ;7",
-     "2+2=4 [PvP] 100% ^~ x@y.z <a|b> \"q\" 'z' `y` #1 $2 *3 _4 \\5 /6 ;7"},
-    // More characters missing from the US layout than there are spare keys.
-    {"Grüße aus Köln: déjà vu, 20€ für ÉCOLE, ÜBER Straße, niño ÀÖ ñé€ß!",
-     "Grüße aus Köln: déjà vu, 20€ für ÉCOLE, ÜBER Straße, niño ÀÖ ñé€ß!"},
-    {"+(café) zZ", "CAFé zZ"},
-};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -109,11 +90,14 @@ protected:
 };
 
 TEST_P(X11TypingTest, TheTerminalReceivesEveryMessageExactly) {
+    const bool german = std::string(GetParam()) == "de";
     std::string expected;
-    for (const Message& m : kMessages) {
-        type(m.text, kDefaultPacing);
-        expected += std::string(m.typed) + "\n";
-    }
+    auto typeCase = [&](const char* keys, const char* typed) {
+        type(keys, kDefaultPacing);
+        expected += std::string(typed) + "\n";
+    };
+    for (const KeyStringCase& c : kKeyStringCases) typeCase(c.keys, c.typed);
+    for (const LayoutKeyStringCase& c : kLayoutKeyStringCases) typeCase(c.keys, german ? c.german : c.us);
     EXPECT_EQ(typedText(expected.size()), expected);
     ASSERT_TRUE(output_->sync());
     EXPECT_TRUE(checker_->keysDown().empty());
