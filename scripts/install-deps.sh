@@ -16,6 +16,8 @@ packages=(
   openjdk-17-jdk
   # the Windows build and its tests: a cross compiler and Wine
   g++-mingw-w64-x86-64-posix wine wine64
+  # Qt for Windows from Debian's source package (apt-get source), and the zip
+  dpkg-dev patch xz-utils python3
 )
 
 missing=()
