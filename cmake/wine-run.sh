@@ -7,7 +7,17 @@
 # With MURMEX_XKB_LAYOUT set (de, fr, ...), the X server's keyboard layout is
 # that layout while the program runs; Wine takes its layout from the X
 # server's when a program starts.
+#
+# With --dll-path DIR:DIR... first, Wine looks for DLLs in those Linux folders
+# too, after the program's own folder.
 set -u
+if [ "${1:-}" = --dll-path ]; then
+  WINEPATH=""
+  IFS=: read -r -a dirs <<<"$2"
+  for d in "${dirs[@]}"; do WINEPATH+="${WINEPATH:+;}Z:${d//\//\\}"; done
+  export WINEPATH
+  shift 2
+fi
 log=$(mktemp "${TMPDIR:-/tmp}/murmex-wine.XXXXXX")
 old_layout=""
 if [ -n "${MURMEX_XKB_LAYOUT:-}" ]; then

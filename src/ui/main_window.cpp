@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -68,7 +69,13 @@ Main::Main(MainDeps deps)
     talk_ = std::make_unique<Talk>(TalkPorts{*this, *list_, {&Timer[0], &Timer[1], &Timer[2], &Timer[3]}, KeyCatch,
                                              messageBox_, deps_.keyState, random_, player_, deps_.values,
                                              deps_.numberFormat});
-    resize(px(kMainInnerWidth), px(kMainInnerHeight) + menuBar()->sizeHint().height());
+    // The inner area opens at its design size, below a menu bar of whatever
+    // height the style and the layout give it (the Windows style's is not its
+    // size hint).
+    const QSize inner(px(kMainInnerWidth), px(kMainInnerHeight));
+    resize(inner.width(), inner.height() + menuBar()->sizeHint().height());
+    layout()->activate();
+    resize(size() + inner - centralWidget()->size());
 }
 
 Main::~Main() {

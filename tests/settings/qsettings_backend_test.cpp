@@ -15,15 +15,29 @@ namespace {
 
 using namespace murmex::testing;
 
-// The same folder under a name never used before. Qt keeps every INI file it
-// has parsed, keyed by the path it was opened by, and trusts that copy while
-// the file's size and time stamp look unchanged; two writes of the same length
-// within one time-stamp tick would be served from it. A back end over a fresh
-// name reads what is really on the disk, as the next run of the program would.
+void copyTree(const QString& from, const QString& to) {
+    ASSERT_TRUE(QDir().mkpath(to)) << to.toStdString();
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString target = to + "/" + entry.fileName();
+        if (entry.isDir())
+            copyTree(entry.filePath(), target);
+        else
+            ASSERT_TRUE(QFile::copy(entry.filePath(), target)) << target.toStdString();
+    }
+}
+
+// What is on the disk in the folder now, under a name never used before. Qt
+// keeps every INI file it has parsed, keyed by the path it was opened by, and
+// trusts that copy while the file's size and time stamp look unchanged; two
+// writes of the same length within one time-stamp tick would be served from
+// it. A back end over a fresh name reads what is really on the disk, as the
+// next run of the program would.
 QString diskView(const QTemporaryDir& folder, const QTemporaryDir& elsewhere) {
     static int views = 0;
     const QString view = elsewhere.path() + "/view" + QString::number(++views);
-    EXPECT_TRUE(QFile::link(folder.path(), view));
+    copyTree(folder.path(), view);
     return view;
 }
 

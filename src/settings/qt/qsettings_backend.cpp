@@ -19,19 +19,24 @@ QSettingsBackend::QSettingsBackend() = default;
 
 QSettingsBackend::QSettingsBackend(QString baseFolder) : baseFolder_(std::move(baseFolder)) {}
 
+std::unique_ptr<QSettingsBackend> QSettingsBackend::nativeUnder(QString organization) {
+    auto backend = std::make_unique<QSettingsBackend>();
+    backend->organization_ = std::move(organization);
+    return backend;
+}
+
 QSettingsBackend::~QSettingsBackend() = default;
 
 QSettings& QSettingsBackend::settingsOf(const std::string& application) {
     std::unique_ptr<QSettings>& settings = settings_[application];
     if (settings) return *settings;
     const QString name = QString::fromStdString(application);
-    const QString organization = QString::fromUtf8(kOrganization);
     if (baseFolder_.isEmpty()) {
         settings =
-            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization, name);
+            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization_, name);
     } else {
         const QString file =
-            baseFolder_ + QLatin1Char('/') + organization + QLatin1Char('/') + name + ".conf";
+            baseFolder_ + QLatin1Char('/') + organization_ + QLatin1Char('/') + name + ".conf";
         settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
     settings->setFallbacksEnabled(false);

@@ -29,6 +29,9 @@ public:
     // INI files under baseFolder, laid out as the Linux native store is:
     // baseFolder/Murmex Pro/<application>.conf.
     explicit QSettingsBackend(QString baseFolder);
+    // The native store under another organisation name than the program's,
+    // so that a test on a real desktop leaves the user's own entries alone.
+    static std::unique_ptr<QSettingsBackend> nativeUnder(QString organization);
     ~QSettingsBackend() override;
     QSettingsBackend(const QSettingsBackend&) = delete;
     QSettingsBackend& operator=(const QSettingsBackend&) = delete;
@@ -46,6 +49,7 @@ private:
     QSettings& settingsOf(const std::string& application);
 
     QString baseFolder_;  // empty for the native store
+    QString organization_ = QString::fromUtf8(kOrganization);
     // One QSettings per application for the back end's whole life. Qt keeps a
     // parsed file for the QSettings objects opened on it later and tells only
     // the first one that the file was malformed; holding on to that first one

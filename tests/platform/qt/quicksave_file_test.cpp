@@ -1,7 +1,10 @@
 #include "platform/qt/quicksave_file.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +16,9 @@
 #include <vector>
 
 #include "../../core/fakes.h"
+#ifdef _WIN32
+#include "held_file.h"
+#endif
 
 namespace murmex {
 namespace {
@@ -67,16 +73,19 @@ TEST_F(QuickSaveFileTest, AnEmptyFileIsReadAsNoBytesNotAsAFailure) {
 TEST_F(QuickSaveFileTest, RefusesWhatIsNotAReadableFile) {
     ASSERT_TRUE(QDir(dir_.path()).mkdir("folder"));
     put(path("plain"), "x");
-    ASSERT_TRUE(QFile::link("/dev/zero", path("endless")));
-    const struct {
+    struct Case {
         const char* name;
         QString path;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"missing", path()},
         {"a folder", path("folder")},
         {"inside a regular file", path("plain") + "/quicksave.txt"},
-        {"a device that never ends", path("endless")},
     };
+#ifndef _WIN32
+    ASSERT_TRUE(QFile::link("/dev/zero", path("endless")));
+    cases.push_back({"a device that never ends", path("endless")});
+#endif
     for (const auto& c : cases) EXPECT_EQ(QuickSaveFile(c.path).read(), std::nullopt) << c.name;
 }
 
@@ -120,6 +129,27 @@ TEST_F(QuickSaveFileTest, CannotWhereNoFileCanBeMade) {
     EXPECT_TRUE(QFileInfo(path("folder")).isDir());
 }
 
+#ifdef _WIN32
+// Another program (an editor, a virus scanner) holds the file open and shares
+// it with nobody, as Windows lets a program do: it can be neither read nor
+// replaced meanwhile.
+TEST_F(QuickSaveFileTest, AFileHeldOpenByAnotherProgramIsLeftAsItIs) {
+    const std::string old = "glow1:old list\r\nsecond\r\n";
+    put(path(), old);
+    QuickSaveFile file(path());
+    {
+        const testing::HeldFile held(path());
+        ASSERT_TRUE(held.isHeld());
+        EXPECT_EQ(file.read(), std::nullopt);
+        EXPECT_FALSE(file.replace("new\r\n"));
+    }
+
+    EXPECT_EQ(onDisk(path()), old);
+    EXPECT_EQ(entries(), QStringList{kQuickSaveFileName});
+    EXPECT_TRUE(file.replace("new\r\n"));
+    EXPECT_EQ(onDisk(path()), "new\r\n");
+}
+#else
 // While it lives, no file of this process can grow beyond `bytes`: the write
 // that would cross the limit fails with EFBIG, as on a full disk, instead of
 // raising SIGXFSZ. Keep nothing else that writes files inside its scope.
@@ -174,6 +204,7 @@ TEST_F(QuickSaveFileTest, AWriteStoppedHalfWayLeavesTheOldFile) {
         EXPECT_EQ(entries(), QStringList{kQuickSaveFileName}) << c.name;
     }
 }
+#endif
 
 // ---------------------------------------------------------------------------
 // The path and the commands over the real file

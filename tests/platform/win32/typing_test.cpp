@@ -222,9 +222,14 @@ TEST_F(Win32TypingTest, GermanLayoutTypesOnItsOwnKeysAndAltGrAsCtrlWithRightAlt)
 
 TEST_F(Win32TypingTest, CapsLockOnChangesNothingTypedAndStaysOn) {
     target.tapCapsLock();
-    // Wine keeps a thread's key state for 50 ms; asking more often sees no change.
-    for (int i = 0; i < 20 && !target.capsLockOn(); ++i) Sleep(60);
+    // Wine keeps a thread's key state for 50 ms; asking more often sees no
+    // change. The key output reads the toggle on this thread, so the user's
+    // press must have reached this thread's view too, as it has long done when
+    // a user turned Caps Lock on before talking.
+    const auto thisThreadSeesIt = [] { return (GetKeyState(VK_CAPITAL) & 1) != 0; };
+    for (int i = 0; i < 20 && !(target.capsLockOn() && thisThreadSeesIt()); ++i) Sleep(60);
     ASSERT_TRUE(target.capsLockOn());
+    ASSERT_TRUE(thisThreadSeesIt());
     type("Ab1 +x");
     EXPECT_EQ(target.waitForText(L"Ab1 X\r\n"), L"Ab1 X\r\n");
     EXPECT_TRUE(target.capsLockOn());
