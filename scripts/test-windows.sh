@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Windows parts with mingw-w64 (the core, the settings rules, the
-# Win32 back ends and their tests) and runs every one of those tests under
-# Wine, on a private virtual X display with a window manager, in a Wine
-# prefix of its own. Extra arguments go to ctest.
+# Builds the Windows program with mingw-w64 against Qt for Windows (built
+# from Debian's sources once, then cached), packs its zip, and runs every test
+# of the Windows build under Wine, on a private virtual X display with a
+# window manager, in a Wine prefix of its own: the core, the settings with the
+# registry, the Qt services and the windows on the windows platform plugin,
+# the Win32 back ends typing into real controls, and the zip end to end.
+# Extra arguments go to ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 t0=$(date +%s)
-./scripts/install-deps.sh
-cmake --preset windows
-cmake --build --preset windows
+./scripts/package-windows.sh
 t1=$(date +%s)
 
 source "$root/tests/e2e/xsession.sh"
@@ -30,6 +31,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "Creating the Wine prefix in $WINEPREFIX"
   wineboot --init >/dev/null 2>&1
   wineserver -w
+  # The windows ask for Verdana, which Wine does not have.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
+  wineserver -w
 fi
 wineserver -p  # one server for every test program, instead of one each
 t2=$(date +%s)
@@ -49,4 +53,4 @@ for f in sorted(pathlib.Path(sys.argv[1]).glob("*.xml")):
 print(f"Windows tests under Wine: {total} cases, {failed} failed")
 PY
 t3=$(date +%s)
-echo "Windows: packages and build $((t1 - t0)) s, Wine prefix and display $((t2 - t1)) s, tests $((t3 - t2)) s"
+echo "Windows: packages, Qt, build and zip $((t1 - t0)) s, Wine prefix and display $((t2 - t1)) s, tests $((t3 - t2)) s"
