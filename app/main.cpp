@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/quicksave.h"
 #include "core/talk.h"
 #include "platform/qt/boxes.h"
-#include "core/quicksave.h"
 #include "platform/qt/numberformat.h"
 #include "platform/qt/quicksave_file.h"
 #include "settings/qt/qsettings_backend.h"
@@ -43,13 +43,19 @@ const CodePage& fileCodePage() {
     static const Win32CodePage ansi;
     return ansi;
 }
-NumberFormat userNumberFormat() { return win32NumberFormat(); }
+NumberFormat userNumberFormat() {
+    return win32NumberFormat();
+}
 #else
 using PlatformKeyOutput = X11KeyOutput;
 using PlatformKeyState = X11KeyState;
 // Windows-1252, so that a file moves between Linux and Western Windows as it is.
-const CodePage& fileCodePage() { return windows1252(); }
-NumberFormat userNumberFormat() { return systemNumberFormat(); }
+const CodePage& fileCodePage() {
+    return windows1252();
+}
+NumberFormat userNumberFormat() {
+    return systemNumberFormat();
+}
 #endif
 
 int fail(const std::string& what) {
@@ -100,10 +106,12 @@ int run(int argc, char** argv) {
         [&](std::int16_t way, const std::string& delay) { settings.SaveWayDelay(way, delay); },
         [](const QUrl& url) { QDesktopServices::openUrl(url); },
         [&](QWidget* parent) {
-            showSettingsDialog(
-                FrmStartDeps{values, [&](std::int16_t way, const std::string& delay) { settings.SaveWayDelay(way, delay); },
-                             [&] { window->ShowWay(); }, messageBox, numberFormat},
-                window->windowIcon(), parent);
+            showSettingsDialog(FrmStartDeps{values,
+                                            [&](std::int16_t way, const std::string& delay) {
+                                                settings.SaveWayDelay(way, delay);
+                                            },
+                                            [&] { window->ShowWay(); }, messageBox, numberFormat},
+                               window->windowIcon(), parent);
         },
         [&](QWidget* parent) {
             showAddMessageDialog(FrmAddMsgDeps{window->messages(), messageBox}, window->windowIcon(), parent);
@@ -124,4 +132,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace murmex
 
-int main(int argc, char** argv) { return murmex::run(argc, argv); }
+int main(int argc, char** argv) {
+    return murmex::run(argc, argv);
+}

@@ -36,7 +36,8 @@ Stats deviations(const std::vector<SteadyClock::time_point>& at, SteadyClock::ti
         previous = t;
     }
     std::sort(dev.begin(), dev.end());
-    double median = dev.size() % 2 ? dev[dev.size() / 2] : (dev[dev.size() / 2 - 1] + dev[dev.size() / 2]) / 2;
+    double median =
+        dev.size() % 2 ? dev[dev.size() / 2] : (dev[dev.size() / 2 - 1] + dev[dev.size() / 2]) / 2;
     return {median, dev.back()};
 }
 
@@ -100,8 +101,16 @@ int main(int argc, char** argv) {
     QtRandomSource random;
     StampingTypist typist;
     ProgramValues values{0, 0};
-    Talk talk(TalkPorts{window, list, {&timers[0], &timers[1], &timers[2], &timers[3]}, keyCatch, box, keys, random,
-                        typist, values, NumberFormat{}});
+    Talk talk(TalkPorts{window,
+                        list,
+                        {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        keyCatch,
+                        box,
+                        keys,
+                        random,
+                        typist,
+                        values,
+                        NumberFormat{}});
     const SteadyClock::time_point start = SteadyClock::now();
     talk.SStart();
     QCoreApplication::exec();
@@ -123,9 +132,10 @@ int main(int argc, char** argv) {
     std::printf("timer: %d ticks at rate 1 s, Delay 0\n", kTicks);
     std::printf("  talk timers      median |interval-1000| %.3f ms, largest %.3f ms (targets: 1 ms, 5 ms)\n",
                 ours.median, ours.worst);
-    std::printf("  plain QTimer     median |interval-1000| %.3f ms, largest %.3f ms (reference)\n", reference.median,
-                reference.worst);
-    std::printf("  ratio largest talk / reference: %.3f\n", reference.worst > 0 ? ours.worst / reference.worst : 0.0);
+    std::printf("  plain QTimer     median |interval-1000| %.3f ms, largest %.3f ms (reference)\n",
+                reference.median, reference.worst);
+    std::printf("  ratio largest talk / reference: %.3f\n",
+                reference.worst > 0 ? ours.worst / reference.worst : 0.0);
     const bool met = ours.median <= 1.0 && ours.worst <= 5.0;
     std::printf("  %s\n", met ? "targets met" : "TARGETS MISSED");
     return met ? 0 : 1;

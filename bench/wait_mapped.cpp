@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
         XNextEvent(dpy, &e);
         if (e.type != MapNotify) continue;
         if (titleOf(dpy, e.xmap.window) != argv[1]) continue;
-        const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const auto ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.1f %d\n", ms, static_cast<int>(pid));
         std::fflush(stdout);
         break;

@@ -44,8 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
 
     ParsedKeyString parsed = parseKeyString(input);
-    if (parsed.ok()) check(modifiersBalanced(parsed.events), "unbalanced modifiers", input);
-    else check(parsed.events.empty(), "a malformed string produced events", input);
+    if (parsed.ok())
+        check(modifiersBalanced(parsed.events), "unbalanced modifiers", input);
+    else
+        check(parsed.events.empty(), "a malformed string produced events", input);
 
     static const FakeLayout layouts[] = {
         FakeLayout::us(),

@@ -12,11 +12,47 @@
 namespace murmex {
 
 enum class NamedKey : std::uint8_t {
-    Enter, Tab, Escape, Home, End, Left, Right, Up, Down, PageUp, PageDown,
-    NumLock, ScrollLock, PrintScreen, Break, Backspace, Clear, CapsLock,
-    Insert, Delete, Help,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16,
-    Multiply, Add, Subtract, Divide,  // numeric keypad
+    Enter,
+    Tab,
+    Escape,
+    Home,
+    End,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    NumLock,
+    ScrollLock,
+    PrintScreen,
+    Break,
+    Backspace,
+    Clear,
+    CapsLock,
+    Insert,
+    Delete,
+    Help,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    F13,
+    F14,
+    F15,
+    F16,
+    Multiply,
+    Add,
+    Subtract,
+    Divide,  // numeric keypad
 };
 
 // The canonical upper-case name ("ENTER", "F12", "PGUP", ...).
@@ -86,8 +122,8 @@ struct Step {
     Kind kind{};
     KeyCode key = 0;
     std::uint32_t symbol = 0;
-    int pauseMs = 0;       // time to leave after this step before the next one
-    bool hotKey = false;   // a press or release of the program's own hot key (F12)
+    int pauseMs = 0;      // time to leave after this step before the next one
+    bool hotKey = false;  // a press or release of the program's own hot key (F12)
     friend bool operator==(const Step&, const Step&) = default;
 };
 

@@ -23,6 +23,8 @@ void deleteMessage(MessageList& list, MessageBox& box) {
     if (!list.removeAt(list.currentIndex())) box.critical(kSelectToDelete);
 }
 
-void clearMessages(MessageList& list) { list.clear(); }
+void clearMessages(MessageList& list) {
+    list.clear();
+}
 
 }  // namespace murmex

@@ -13,7 +13,9 @@ bool startsWith(std::string_view text, std::size_t pos, std::string_view what) {
     return !what.empty() && text.substr(pos, what.size()) == what;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -84,7 +86,9 @@ std::optional<std::string> plainNumber(std::string_view text, const NumberFormat
 
 }  // namespace
 
-bool isNumeric(std::string_view text, const NumberFormat& format) { return plainNumber(text, format).has_value(); }
+bool isNumeric(std::string_view text, const NumberFormat& format) {
+    return plainNumber(text, format).has_value();
+}
 
 std::optional<double> numberFromText(std::string_view text, const NumberFormat& format) {
     std::optional<std::string> plain = plainNumber(text, format);
@@ -171,7 +175,8 @@ double leadingNumber(std::string_view text) {
         }
         const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
         const std::size_t lead = std::min(mantissa.find_first_of("123456789"), mantissa.size());
-        const long magnitude = lead < point ? static_cast<long>(point - lead) - 1 : -static_cast<long>(lead - point);
+        const long magnitude =
+            lead < point ? static_cast<long>(point - lead) - 1 : -static_cast<long>(lead - point);
         if (magnitude + exponent < 0) return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }

@@ -34,9 +34,7 @@ public:
                 up(layout_.modifierKey(e.modifier), pacing_.modifierSettleMs);
                 if (e.modifier == Modifier::Shift) shiftHeldByString_ = false;
                 break;
-            case KeyEvent::Kind::Key:
-                press(layout_.mapKey(e.key), e.key == NamedKey::F12, 0);
-                break;
+            case KeyEvent::Kind::Key: press(layout_.mapKey(e.key), e.key == NamedKey::F12, 0); break;
             case KeyEvent::Kind::Char: press(layout_.mapChar(e.ch), false, e.ch); break;
             }
         }
@@ -195,7 +193,8 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
 std::vector<std::uint16_t> utf16Units(char32_t ch) {
     if (ch >= 0x10000 && ch <= 0x10FFFF) {
         char32_t v = ch - 0x10000;
-        return {static_cast<std::uint16_t>(0xD800 + (v >> 10)), static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF))};
+        return {static_cast<std::uint16_t>(0xD800 + (v >> 10)),
+                static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF))};
     }
     return {static_cast<std::uint16_t>(ch)};
 }

@@ -12,11 +12,11 @@ namespace murmex {
 // every character arrived in xterm and in a Java text field, with a margin
 // (bench/typing measures them).
 struct Pacing {
-    int keyHoldMs = 1;        // key down -> key up
-    int keyGapMs = 1;         // key up -> next key
-    int modifierSettleMs = 0; // after a modifier goes down or up
-    int spareBindMs = 5;      // after binding a spare key, before pressing it
-    int spareReleaseMs = 60;  // after the last press of a spare key, before it is bound anew or given back
+    int keyHoldMs = 1;         // key down -> key up
+    int keyGapMs = 1;          // key up -> next key
+    int modifierSettleMs = 0;  // after a modifier goes down or up
+    int spareBindMs = 5;       // after binding a spare key, before pressing it
+    int spareReleaseMs = 60;   // after the last press of a spare key, before it is bound anew or given back
 };
 
 inline constexpr Pacing kDefaultPacing{};

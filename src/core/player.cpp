@@ -177,7 +177,8 @@ void Player::finishMessage() {
 
 void Player::releaseAll() {
     for (KeyCode key : std::set<KeyCode>(down_)) output_.send({Step::Kind::Up, key, 0, 0});
-    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_)) output_.send({Step::Kind::UnicodeUp, 0, unit, 0});
+    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
+        output_.send({Step::Kind::UnicodeUp, 0, unit, 0});
     for (KeyCode key : std::set<KeyCode>(bound_)) output_.send({Step::Kind::Unbind, key, 0, 0});
     if (hotKeyDown_) {
         hotKeyDown_ = false;

@@ -34,7 +34,6 @@ inline constexpr const char* kRateEntry = "TxtTime";
 inline constexpr std::int16_t kFirstStartDelay = 1;
 inline constexpr const char* kDefaultRate = "5";
 
-
 // A stored "Delay": the number floored, then within 16 bits ("2.9" gives 2,
 // "-0.5" gives -1); nullopt when it does not convert.
 std::optional<std::int16_t> delayFromStoredText(std::string_view text, const NumberFormat& format);

@@ -33,17 +33,22 @@ private:
 
 }  // namespace
 
-int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int px(double twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 
 QRect twipsRect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-QColor inputColour() { return QColor(77, 127, 230); }
+QColor inputColour() {
+    return QColor(77, 127, 230);
+}
 
 void makeFixedDialog(QWidget& window, double widthTwips, double heightTwips) {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint);
     window.setFixedSize(px(widthTwips), px(heightTwips));
 }
 

@@ -6,7 +6,9 @@
 
 namespace murmex {
 
-int ListMessages::count() const { return widget_.count(); }
+int ListMessages::count() const {
+    return widget_.count();
+}
 
 std::optional<std::string> ListMessages::text(int index) const {
     if (index < 0 || index >= widget_.count()) return std::nullopt;
@@ -51,7 +53,9 @@ bool ListMessages::replaceAt(int index, std::string text) {
     return true;
 }
 
-void ListMessages::clear() { widget_.clear(); }
+void ListMessages::clear() {
+    widget_.clear();
+}
 
 void ListMessages::clearCurrent() {
     widget_.selectionModel()->clear();

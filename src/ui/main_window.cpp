@@ -26,9 +26,13 @@
 namespace murmex {
 namespace {
 
-QRect pxRect(const TwipsRect& r) { return twipsRect(r.left, r.top, r.width, r.height); }
+QRect pxRect(const TwipsRect& r) {
+    return twipsRect(r.left, r.top, r.width, r.height);
+}
 
-QRect pxRect(int left, int top, int width, int height) { return twipsRect(left, top, width, height); }
+QRect pxRect(int left, int top, int width, int height) {
+    return twipsRect(left, top, width, height);
+}
 
 // Runs one step of a sequence whose steps stand on their own: a step that
 // fails is abandoned and the next one runs.
@@ -42,7 +46,9 @@ void guarded(F&& step) {
 
 }  // namespace
 
-QString webAddress() { return QStringLiteral(MURMEX_WEB_ADDRESS); }
+QString webAddress() {
+    return QStringLiteral(MURMEX_WEB_ADDRESS);
+}
 
 QFont mainFont(double pointSize) {
     QFont font(QStringLiteral("Verdana"));
@@ -52,10 +58,7 @@ QFont mainFont(double pointSize) {
 }
 
 Main::Main(MainDeps deps)
-    : deps_(std::move(deps)),
-      messageBox_(this),
-      inputBox_(this),
-      player_(deps_.keyOutput, pace_, clock_) {
+    : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
     setObjectName("Main");
     setWindowTitle("RuneScape Murmex Professional");
     setFont(mainFont(8.25));
@@ -66,8 +69,15 @@ Main::Main(MainDeps deps)
     for (int i = 0; i < 4; ++i) Timer[i].setObjectName(QString("Timer(%1)").arg(i));
     KeyCatch.setObjectName("KeyCatch");
     // F12 is polled from the moment the window exists.
-    talk_ = std::make_unique<Talk>(TalkPorts{*this, *list_, {&Timer[0], &Timer[1], &Timer[2], &Timer[3]}, KeyCatch,
-                                             messageBox_, deps_.keyState, random_, player_, deps_.values,
+    talk_ = std::make_unique<Talk>(TalkPorts{*this,
+                                             *list_,
+                                             {&Timer[0], &Timer[1], &Timer[2], &Timer[3]},
+                                             KeyCatch,
+                                             messageBox_,
+                                             deps_.keyState,
+                                             random_,
+                                             player_,
+                                             deps_.values,
                                              deps_.numberFormat});
     // The inner area opens at its design size, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
@@ -149,8 +159,8 @@ void Main::buildControls() {
     Label3->setFrameStyle(QFrame::NoFrame);
 
     // The hover frame follows the pointer over these surfaces.
-    for (QWidget* w : {static_cast<QWidget*>(MFr), static_cast<QWidget*>(Frame1), Pic1,
-                       static_cast<QWidget*>(Label3)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(MFr), static_cast<QWidget*>(Frame1), Pic1, static_cast<QWidget*>(Label3)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
@@ -194,7 +204,6 @@ void Main::buildMenus() {
     MAbout = action(help, "MAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_H));
     autoweb = menuBar()->addAction(webAddress());
     autoweb->setObjectName("autoweb");
-
 }
 
 void Main::wireCommands() {
@@ -304,7 +313,8 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
             setHoverFrame(true);
             return true;
         }
-        if ((watched == MFr || watched == Frame1 || watched == Pic1) && !widget->childAt(at)) setHoverFrame(false);
+        if ((watched == MFr || watched == Frame1 || watched == Pic1) && !widget->childAt(at))
+            setHoverFrame(false);
     } else if (watched == Label3 && event->type() == QEvent::MouseButtonPress) {
         openSettings();
         return true;
@@ -336,11 +346,17 @@ void Main::exitNow() {
     if (deps_.endProgram) deps_.endProgram();
 }
 
-std::string Main::rateText() const { return TxtTime->text().toStdString(); }
+std::string Main::rateText() const {
+    return TxtTime->text().toStdString();
+}
 
-void Main::minimize() { showMinimized(); }
+void Main::minimize() {
+    showMinimized();
+}
 
-void Main::setRateLocked(bool locked) { TxtTime->setReadOnly(locked); }
+void Main::setRateLocked(bool locked) {
+    TxtTime->setReadOnly(locked);
+}
 
 void Main::setButtonVisible(Button button, bool visible) {
     switch (button) {
@@ -351,8 +367,12 @@ void Main::setButtonVisible(Button button, bool visible) {
     }
 }
 
-void Main::setStartCaption(const std::string& caption) { CmdStart->setText(QString::fromStdString(caption)); }
+void Main::setStartCaption(const std::string& caption) {
+    CmdStart->setText(QString::fromStdString(caption));
+}
 
-void Main::setCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void Main::setCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
 
 }  // namespace murmex

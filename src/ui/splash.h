@@ -29,7 +29,6 @@ public:
     QTimer* Timer1() const { return timer1_; }
 
 protected:
-
 private:
     void build();
     void load();

@@ -28,9 +28,9 @@ TEST(EditMessageTest, ReplacesTheCurrentItemWithTheAnswerAsEntered) {
         const char* result;
     } cases[] = {
         {"new text", "new text"},
-        {"   ", "   "},                      // spaces only are accepted as they are
-        {"red:wave:hi ", "red:wave:hi "},    // prefixes and blanks kept
-        {"", "glow1:wave:old"},              // Cancel or an emptied field: unchanged
+        {"   ", "   "},                    // spaces only are accepted as they are
+        {"red:wave:hi ", "red:wave:hi "},  // prefixes and blanks kept
+        {"", "glow1:wave:old"},            // Cancel or an emptied field: unchanged
     };
     for (const auto& c : cases) {
         FakeList list{{"a", "glow1:wave:old", "c"}};

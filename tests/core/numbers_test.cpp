@@ -22,32 +22,15 @@ struct NumericCase {
 
 TEST(NumericTest, FollowsTheUsersFormat) {
     const NumericCase cases[] = {
-        {"5", true, true, true},
-        {"  5  ", true, true, true},
-        {"2.5", true, false, false},
-        {"2,5", false, true, true},
-        {"-0.5", true, false, false},
-        {"+3", true, true, true},
-        {"-3", true, true, true},
-        {".5", true, false, false},
-        {",5", false, true, true},
-        {"5.", true, false, false},
-        {"1e3", true, true, true},
-        {"1E-3", true, true, true},
-        {"2.5e+1", true, false, false},
-        {"2,5e1", false, true, true},
-        {"", false, false, false},
-        {"   ", false, false, false},
-        {"abc", false, false, false},
-        {"5a", false, false, false},
-        {"1e", false, false, false},
-        {"e5", false, false, false},
-        {".", false, false, false},
-        {"-", false, false, false},
-        {"1.2.3", false, false, false},
-        {"1,2,3", false, false, false},
-        {"1 000", false, false, false},
-        {"\t5", false, false, false},  // only blanks are trimmed
+        {"5", true, true, true},        {"  5  ", true, true, true},    {"2.5", true, false, false},
+        {"2,5", false, true, true},     {"-0.5", true, false, false},   {"+3", true, true, true},
+        {"-3", true, true, true},       {".5", true, false, false},     {",5", false, true, true},
+        {"5.", true, false, false},     {"1e3", true, true, true},      {"1E-3", true, true, true},
+        {"2.5e+1", true, false, false}, {"2,5e1", false, true, true},   {"", false, false, false},
+        {"   ", false, false, false},   {"abc", false, false, false},   {"5a", false, false, false},
+        {"1e", false, false, false},    {"e5", false, false, false},    {".", false, false, false},
+        {"-", false, false, false},     {"1.2.3", false, false, false}, {"1,2,3", false, false, false},
+        {"1 000", false, false, false}, {"\t5", false, false, false},  // only blanks are trimmed
         {"--5", false, false, false},
     };
     for (const auto& c : cases) {
@@ -68,11 +51,29 @@ TEST(LeadingNumberTest, ReadsTheNumberTheTextBeginsWith) {
         const char* text;
         double value;
     } cases[] = {
-        {"5", 5},           {"2.5", 2.5},     {"2,5", 2},         {"10.5", 10.5},   {"  7", 7},
-        {"1 2 3", 123},     {"\t4\n2", 42},   {"abc", 0},         {"", 0},          {"3abc", 3},
-        {"-0.5", -0.5},     {"+2", 2},        {"1e3", 1000},      {"1E-1", 0.1},    {"1e", 1},
-        {"1e+", 1},         {"2.5.1", 2.5},   {".5", 0.5},        {"5.", 5},        {"- 4", -4},
-        {"1,000", 1},       {"0x10", 0},      {"1e400x", std::numeric_limits<double>::infinity()},
+        {"5", 5},
+        {"2.5", 2.5},
+        {"2,5", 2},
+        {"10.5", 10.5},
+        {"  7", 7},
+        {"1 2 3", 123},
+        {"\t4\n2", 42},
+        {"abc", 0},
+        {"", 0},
+        {"3abc", 3},
+        {"-0.5", -0.5},
+        {"+2", 2},
+        {"1e3", 1000},
+        {"1E-1", 0.1},
+        {"1e", 1},
+        {"1e+", 1},
+        {"2.5.1", 2.5},
+        {".5", 0.5},
+        {"5.", 5},
+        {"- 4", -4},
+        {"1,000", 1},
+        {"0x10", 0},
+        {"1e400x", std::numeric_limits<double>::infinity()},
     };
     for (const auto& c : cases) EXPECT_EQ(leadingNumber(c.text), c.value) << "'" << c.text << "'";
 }
@@ -92,10 +93,16 @@ TEST(NumberFromTextTest, ReadsTheNumberInTheUsersFormat) {
         const NumberFormat* format;
         std::optional<double> value;
     } cases[] = {
-        {"2.9", &kEnUs, 2.9},     {"2,9", &kDeDe, 2.9},     {"2.9", &kDeDe, std::nullopt},
-        {" -0.5 ", &kEnUs, -0.5}, {"\u22122,5", &kTypographicMinus, -2.5},
-        {"1e3", &kEnUs, 1000.0},  {"1,5E-1", &kFrFr, 0.15}, {"abc", &kEnUs, std::nullopt},
-        {"", &kEnUs, std::nullopt}, {"3abc", &kEnUs, std::nullopt},
+        {"2.9", &kEnUs, 2.9},
+        {"2,9", &kDeDe, 2.9},
+        {"2.9", &kDeDe, std::nullopt},
+        {" -0.5 ", &kEnUs, -0.5},
+        {"\u22122,5", &kTypographicMinus, -2.5},
+        {"1e3", &kEnUs, 1000.0},
+        {"1,5E-1", &kFrFr, 0.15},
+        {"abc", &kEnUs, std::nullopt},
+        {"", &kEnUs, std::nullopt},
+        {"3abc", &kEnUs, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(numberFromText(c.text, *c.format), c.value) << c.text;
 }
@@ -113,8 +120,8 @@ TEST(RoundHalfEvenTest, RoundsHalvesToTheEvenNeighbour) {
     const struct {
         double in, out;
     } cases[] = {
-        {1.5, 2},  {2.5, 2},   {3.5, 4},   {0.5, 0},      {-0.5, -0.0}, {-1.5, -2}, {-2.5, -2},
-        {2.4, 2},  {2.6, 3},   {2500, 2500}, {2499.5, 2500}, {2500.5, 2500}, {-2.6, -3},
+        {1.5, 2}, {2.5, 2}, {3.5, 4},     {0.5, 0},       {-0.5, -0.0},   {-1.5, -2}, {-2.5, -2},
+        {2.4, 2}, {2.6, 3}, {2500, 2500}, {2499.5, 2500}, {2500.5, 2500}, {-2.6, -3},
     };
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
     EXPECT_TRUE(std::isinf(roundHalfEven(std::numeric_limits<double>::infinity())));

@@ -43,7 +43,8 @@ TEST_F(PlayerTest, TypesThePlannedStepsInOrderWithTheirPauses) {
     // Every pause was waited for through the timer, none skipped.
     for (std::size_t i = 0; i + 1 < expected.size(); ++i) {
         if (expected[i].pauseMs == 0) continue;
-        EXPECT_NE(std::find(timer.periods.begin(), timer.periods.end(), expected[i].pauseMs), timer.periods.end());
+        EXPECT_NE(std::find(timer.periods.begin(), timer.periods.end(), expected[i].pauseMs),
+                  timer.periods.end());
     }
 }
 

@@ -17,8 +17,16 @@ const NumberFormat kDeDe{",", "+", "-", "e"};
 class TalkTest : public ::testing::Test {
 protected:
     explicit TalkTest(NumberFormat format = kEnUs)
-        : talk(TalkPorts{window, list, {&timers[0], &timers[1], &timers[2], &timers[3]}, keyCatch, box, keys, random,
-                         typist, values, std::move(format)}) {}
+        : talk(TalkPorts{window,
+                         list,
+                         {&timers[0], &timers[1], &timers[2], &timers[3]},
+                         keyCatch,
+                         box,
+                         keys,
+                         random,
+                         typist,
+                         values,
+                         std::move(format)}) {}
 
     void start() {
         talk.SStart();
@@ -120,9 +128,9 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
     start();
     EXPECT_EQ(runningTimer(), 1);
     EXPECT_EQ(timers[1].period(), 2500) << "the first period has no random part";
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"minimize", "lock", "hide Delete", "hide AddMsg", "hide About",
-                                                      "hide Edit", "start caption &Stop (F12)",
-                                                      "caption MRV - Started"}));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"minimize", "lock", "hide Delete", "hide AddMsg", "hide About",
+                                        "hide Edit", "start caption &Stop (F12)", "caption MRV - Started"}));
     window.calls.clear();
     ticks(2);
     talk.SStart();
@@ -130,9 +138,9 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
     EXPECT_EQ(runningTimer(), -1);
     EXPECT_EQ(talk.MsgPos(), 0);
     EXPECT_EQ(typist.drops, 1) << "a message still waiting to be typed is dropped";
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"unlock", "show Delete", "show AddMsg", "show About",
-                                                      "show Edit", "start caption &Start (F12)",
-                                                      "caption MRV - Stopped"}));
+    EXPECT_EQ(window.calls,
+              (std::vector<std::string>{"unlock", "show Delete", "show AddMsg", "show About", "show Edit",
+                                        "start caption &Start (F12)", "caption MRV - Stopped"}));
     EXPECT_TRUE(window.minimized) << "stopping does not restore the window";
 }
 
@@ -245,9 +253,9 @@ TEST_F(TalkTest, PeriodsStayInsideWhatTheTimerTakes) {
         int delay;
         int period;
     } cases[] = {
-        {2.5, 0.7f, 0, 2500},  {5, 0.5f, 1, 5500},     {1, 0.0f, 9, 1000},    {1, 0.5f, -3, 1000},
-        {1, 0.5f, -32768, 1000}, {10, 0.5f, 32767, 16393500}, {1.0625, 0.0f, 0, 1062}, {1.1875, 0.0f, 0, 1188},
-        {1e300, 0.5f, 1, 2147483647},
+        {2.5, 0.7f, 0, 2500},    {5, 0.5f, 1, 5500},      {1, 0.0f, 9, 1000},
+        {1, 0.5f, -3, 1000},     {1, 0.5f, -32768, 1000}, {10, 0.5f, 32767, 16393500},
+        {1.0625, 0.0f, 0, 1062}, {1.1875, 0.0f, 0, 1188}, {1e300, 0.5f, 1, 2147483647},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Talk::nextPeriod(c.rate, c.r, c.delay), c.period) << c.rate << " " << c.r << " " << c.delay;
@@ -329,8 +337,16 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
     ProgramValues values;
     RecordingKeyOutput output;
     Player player(output, pace, clock);
-    Talk talk(TalkPorts{window, list, {&timers[0], &timers[1], &timers[2], &timers[3]}, keyCatch, box, keys, random,
-                        player, values, kEnUs});
+    Talk talk(TalkPorts{window,
+                        list,
+                        {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        keyCatch,
+                        box,
+                        keys,
+                        random,
+                        player,
+                        values,
+                        kEnUs});
     talk.SStart();
     for (int i = 0; i < 3; ++i) {
         timers[0].fire();

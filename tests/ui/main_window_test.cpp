@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/recording/recording_key_output.h"
 #include "../platform/qt/support.h"
+#include "platform/recording/recording_key_output.h"
 
 namespace murmex {
 namespace {
@@ -29,8 +29,14 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         window = std::make_unique<Main>(MainDeps{
-            output, keys, values, NumberFormat{},
-            [this] { calls.push_back("read Delay"); values.Delay = 1; },
+            output,
+            keys,
+            values,
+            NumberFormat{},
+            [this] {
+                calls.push_back("read Delay");
+                values.Delay = 1;
+            },
             [this] { calls.push_back("read Way"); },
             [this](const std::string& current) {
                 calls.push_back("read TxtTime");
@@ -113,7 +119,8 @@ TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
     EXPECT_EQ(window->TxtTime->palette().color(QPalette::Base), QColor(77, 127, 230));
     EXPECT_EQ(window->MsgList->count(), 0);
     EXPECT_EQ(window->TxtTime->maxLength(), 4);
-    EXPECT_EQ(window->centralWidget()->size(), QSize(525, 383)) << "the inner area opens at 7875 x 5745 twips";
+    EXPECT_EQ(window->centralWidget()->size(), QSize(525, 383))
+        << "the inner area opens at 7875 x 5745 twips";
     EXPECT_EQ(window->MFr->geometry(), QRect(7, 1, 512, 376));
     EXPECT_EQ(window->MsgList->geometry(), QRect(8, 16, 492, 253));
     EXPECT_EQ(window->Frame1->geometry(), QRect(7, 275, 498, 97));
@@ -123,8 +130,9 @@ TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
 }
 
 TEST_F(MainWindowTest, ShowWayWritesTheDescriptionOfTheWay) {
-    const char* captions[] = {"Messages will be sent from top to bottom", "Messages will be sent from bottom to top",
-                              "Messages will be sent in random", "Send only seleted message"};
+    const char* captions[] = {"Messages will be sent from top to bottom",
+                              "Messages will be sent from bottom to top", "Messages will be sent in random",
+                              "Send only seleted message"};
     for (std::int16_t way = 0; way < 4; ++way) {
         values.Way = way;
         window->ShowWay();
@@ -222,7 +230,8 @@ TEST_F(MainWindowTest, TheSendWayDescriptionFramesOnHoverAndOpensTheSettings) {
         moveOver(w);
         EXPECT_FALSE(frame()) << "a move over " << w->objectName().toStdString() << " takes the frame off";
     }
-    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) QTest::mousePress(window->Label3, b);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mousePress(window->Label3, b);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "settings"), 3);
     window->MSettings->trigger();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "settings"), 4);
@@ -234,10 +243,10 @@ TEST_F(MainWindowTest, HasTheMenusWithTheirShortcuts) {
         const char* caption;
         const char* keys;
     } items[] = {
-        {window->MSave, "Quick Save", "Ctrl+S"},      {window->MLoad, "Load Quick Save", "Ctrl+O"},
-        {window->MAddMsg, "Add Message", "Ctrl+A"},   {window->MEditMsg, "Edit Message", "Ctrl+E"},
+        {window->MSave, "Quick Save", "Ctrl+S"},       {window->MLoad, "Load Quick Save", "Ctrl+O"},
+        {window->MAddMsg, "Add Message", "Ctrl+A"},    {window->MEditMsg, "Edit Message", "Ctrl+E"},
         {window->MDelete, "Delete Message", "Ctrl+D"}, {window->MClear, "Clear all messages", "Ctrl+C"},
-        {window->MSettings, "Settings", "F4"},        {window->MAbout, "About", "Ctrl+H"},
+        {window->MSettings, "Settings", "F4"},         {window->MAbout, "About", "Ctrl+H"},
     };
     for (const auto& item : items) {
         EXPECT_EQ(item.action->text(), item.caption);

@@ -209,7 +209,9 @@ TEST(SplashShowing, FollowsAnOwnerThatMovedBeforeTheFirstShowOnly) {
     Owner owner;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner.window));
     Splash splash(&owner.window);
-    auto offset = [&] { return (splash.frameGeometry().center() - owner.window.frameGeometry().center()).manhattanLength(); };
+    auto offset = [&] {
+        return (splash.frameGeometry().center() - owner.window.frameGeometry().center()).manhattanLength();
+    };
     EXPECT_LE(offset(), 1) << "centred over the owner when made";
 
     owner.window.move(owner.window.pos() + QPoint(120, 80));

@@ -21,10 +21,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "core/player.h"
 #include "core/talk.h"
@@ -150,8 +150,8 @@ int run(int argc, char** argv) {
     parser.setApplicationDescription("Talks the given messages into the focused window.");
     parser.addHelpOption();
     QCommandLineOption rateOption("rate", "Seconds between messages, 1 to 10.", "seconds", "5");
-    QCommandLineOption wayOption("way", "0 top to bottom, 1 bottom to top, 2 random, 3 only the selected.", "way",
-                                 "0");
+    QCommandLineOption wayOption("way", "0 top to bottom, 1 bottom to top, 2 random, 3 only the selected.",
+                                 "way", "0");
     QCommandLineOption delayOption("delay", "Whole seconds of random extra delay.", "seconds", "1");
     QCommandLineOption startOption("start", "Start talking at once.");
     QCommandLineOption fileOption("messages-file", "Messages, one per line.", "file");
@@ -204,8 +204,16 @@ int run(int argc, char** argv) {
     QtClock clock;
     ProgramValues values{static_cast<std::int16_t>(way), static_cast<std::int16_t>(delay)};
     Player player(*output, pace, clock);
-    Talk talk(TalkPorts{window, list, {&timers[0], &timers[1], &timers[2], &timers[3]}, keyCatch, box, *keyState,
-                        random, player, values, systemNumberFormat()});
+    Talk talk(TalkPorts{window,
+                        list,
+                        {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        keyCatch,
+                        box,
+                        *keyState,
+                        random,
+                        player,
+                        values,
+                        systemNumberFormat()});
 
     QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.SStart(); });
     QObject::connect(&window.addButton(), &QPushButton::clicked, [&] {
@@ -234,4 +242,6 @@ int run(int argc, char** argv) {
 }  // namespace
 }  // namespace murmex
 
-int main(int argc, char** argv) { return murmex::run(argc, argv); }
+int main(int argc, char** argv) {
+    return murmex::run(argc, argv);
+}

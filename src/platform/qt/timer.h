@@ -51,7 +51,7 @@ private:
     int period_ = 0;
     bool enabled_ = false;
     bool handling_ = false;
-    SteadyClock::time_point due_{};       // when the next event falls due
+    SteadyClock::time_point due_{};          // when the next event falls due
     SteadyClock::time_point handlingDue_{};  // when the event being handled fell due
     // Points at a flag on the stack of a running onTimeout(), which the
     // destructor sets so that the handler's caller knows not to touch us again.

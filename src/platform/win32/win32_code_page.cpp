@@ -35,10 +35,12 @@ std::optional<std::string> Win32CodePage::fromUtf8(std::string_view utf8) const 
     const DWORD flags = unicodePage ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL usedDefault = FALSE;
     BOOL* usedDefaultOut = unicodePage ? nullptr : &usedDefault;
-    const int bytes = WideCharToMultiByte(codePage_, flags, wide->data(), length, nullptr, 0, nullptr, usedDefaultOut);
+    const int bytes =
+        WideCharToMultiByte(codePage_, flags, wide->data(), length, nullptr, 0, nullptr, usedDefaultOut);
     if (bytes <= 0 || usedDefault) return std::nullopt;
     std::string encoded(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(codePage_, flags, wide->data(), length, encoded.data(), bytes, nullptr, usedDefaultOut);
+    WideCharToMultiByte(codePage_, flags, wide->data(), length, encoded.data(), bytes, nullptr,
+                        usedDefaultOut);
     if (usedDefault) return std::nullopt;
     // A character can still come back as another (some code pages map
     // several characters to one byte); only an exact round trip counts.

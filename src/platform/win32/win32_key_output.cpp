@@ -11,7 +11,9 @@ namespace {
 // given the system's toggle state here, which is what the foreground window
 // types with. (Sharing the foreground thread's input state instead gives a
 // stale answer under Wine.)
-bool capsLockOn() { return (GetKeyState(VK_CAPITAL) & 1) != 0; }
+bool capsLockOn() {
+    return (GetKeyState(VK_CAPITAL) & 1) != 0;
+}
 
 }  // namespace
 
@@ -21,10 +23,13 @@ std::unique_ptr<Win32KeyOutput> Win32KeyOutput::open(const char*, std::string*) 
 
 Win32KeyOutput::~Win32KeyOutput() {
     for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
-    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_)) send({Step::Kind::UnicodeUp, 0, unit, 0});
+    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
+        send({Step::Kind::UnicodeUp, 0, unit, 0});
 }
 
-std::unique_ptr<KeyboardLayout> Win32KeyOutput::readLayout() { return win32::layoutOf(win32::foregroundLayout()); }
+std::unique_ptr<KeyboardLayout> Win32KeyOutput::readLayout() {
+    return win32::layoutOf(win32::foregroundLayout());
+}
 
 LiveKeyboard Win32KeyOutput::liveState() {
     LiveKeyboard live;
@@ -50,7 +55,8 @@ bool Win32KeyOutput::send(const Step& step) {
     case Step::Kind::UnicodeDown:
     case Step::Kind::UnicodeUp:
         if (step.symbol == 0 || step.symbol > 0xFFFF) return false;
-        input = win32::unicodeInput(static_cast<std::uint16_t>(step.symbol), step.kind == Step::Kind::UnicodeUp);
+        input =
+            win32::unicodeInput(static_cast<std::uint16_t>(step.symbol), step.kind == Step::Kind::UnicodeUp);
         break;
     }
     if (SendInput(1, &input, sizeof(INPUT)) != 1) return false;

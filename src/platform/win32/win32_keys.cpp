@@ -178,6 +178,8 @@ INPUT unicodeInput(std::uint16_t unit, bool release) {
     return input;
 }
 
-std::unique_ptr<KeyboardLayout> layoutOf(HKL layout) { return std::make_unique<Win32Layout>(layout); }
+std::unique_ptr<KeyboardLayout> layoutOf(HKL layout) {
+    return std::make_unique<Win32Layout>(layout);
+}
 
 }  // namespace murmex::win32

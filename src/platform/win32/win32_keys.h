@@ -18,9 +18,15 @@ inline constexpr KeyCode kExtendedBit = KeyCode{1} << 24;
 constexpr KeyCode packKey(std::uint8_t vk, std::uint8_t scan, bool extended) {
     return KeyCode{vk} | (KeyCode{scan} << 8) | (extended ? kExtendedBit : 0);
 }
-constexpr std::uint8_t virtualKeyOf(KeyCode key) { return static_cast<std::uint8_t>(key & 0xFF); }
-constexpr std::uint8_t scanCodeOf(KeyCode key) { return static_cast<std::uint8_t>((key >> 8) & 0xFF); }
-constexpr bool isExtended(KeyCode key) { return (key & kExtendedBit) != 0; }
+constexpr std::uint8_t virtualKeyOf(KeyCode key) {
+    return static_cast<std::uint8_t>(key & 0xFF);
+}
+constexpr std::uint8_t scanCodeOf(KeyCode key) {
+    return static_cast<std::uint8_t>((key >> 8) & 0xFF);
+}
+constexpr bool isExtended(KeyCode key) {
+    return (key & kExtendedBit) != 0;
+}
 
 // The virtual-key code of a named key.
 std::uint8_t virtualKey(NamedKey key);

@@ -36,7 +36,7 @@ TEST(Win32CodePageTest, TextIsWrittenOnlyWhenEveryCharacterHasItsExactForm) {
         {1252, "caf\u00E9 \u20AC", std::string("caf\xE9 \x80")},
         {1252, "\u0101", std::nullopt},  // best fit would make it "a"
         {1252, "\u65E5", std::nullopt},
-        {1252, "\xFF", std::nullopt},    // not UTF-8
+        {1252, "\xFF", std::nullopt},  // not UTF-8
         {1252, "", std::string()},
         {1251, "\u041F\u0440\u0438\u0432\u0435\u0442", std::string("\xCF\xF0\xE8\xE2\xE5\xF2")},
         {1251, "caf\u00E9", std::nullopt},

@@ -23,10 +23,10 @@ TEST_F(Win32LayoutTest, CharactersOnTheLayoutGoToTheirKeysWithTheirScanCodes) {
         std::uint8_t scan;
         bool shift;
     } cases[] = {
-        {U'a', 'A', 0x1E, false},        {U'A', 'A', 0x1E, true},       {U'1', '1', 0x02, false},
-        {U'!', '1', 0x02, true},         {U'@', '2', 0x03, true},       {U' ', VK_SPACE, 0x39, false},
-        {U'~', VK_OEM_3, 0x29, true},    {U'`', VK_OEM_3, 0x29, false}, {U'+', VK_OEM_PLUS, 0x0D, true},
-        {U'/', VK_OEM_2, 0x35, false},   {U':', VK_OEM_1, 0x27, true},  {U'|', VK_OEM_5, 0x2B, true},
+        {U'a', 'A', 0x1E, false},      {U'A', 'A', 0x1E, true},       {U'1', '1', 0x02, false},
+        {U'!', '1', 0x02, true},       {U'@', '2', 0x03, true},       {U' ', VK_SPACE, 0x39, false},
+        {U'~', VK_OEM_3, 0x29, true},  {U'`', VK_OEM_3, 0x29, false}, {U'+', VK_OEM_PLUS, 0x0D, true},
+        {U'/', VK_OEM_2, 0x35, false}, {U':', VK_OEM_1, 0x27, true},  {U'|', VK_OEM_5, 0x2B, true},
     };
     for (const auto& c : cases) {
         const KeyMapping m = layout->mapChar(c.ch);
@@ -54,20 +54,34 @@ TEST_F(Win32LayoutTest, NamedKeysHaveTheirVirtualKeysAndTheExtendedFlagWhereTheK
         std::uint8_t vk;
         bool extended;
     } cases[] = {
-        {NamedKey::Enter, VK_RETURN, false},    {NamedKey::Tab, VK_TAB, false},
-        {NamedKey::Escape, VK_ESCAPE, false},   {NamedKey::Backspace, VK_BACK, false},
-        {NamedKey::Home, VK_HOME, true},        {NamedKey::End, VK_END, true},
-        {NamedKey::Left, VK_LEFT, true},        {NamedKey::Right, VK_RIGHT, true},
-        {NamedKey::Up, VK_UP, true},            {NamedKey::Down, VK_DOWN, true},
-        {NamedKey::PageUp, VK_PRIOR, true},     {NamedKey::PageDown, VK_NEXT, true},
-        {NamedKey::Insert, VK_INSERT, true},    {NamedKey::Delete, VK_DELETE, true},
-        {NamedKey::Divide, VK_DIVIDE, true},    {NamedKey::NumLock, VK_NUMLOCK, true},
-        {NamedKey::PrintScreen, VK_SNAPSHOT, true}, {NamedKey::Break, VK_CANCEL, true},
-        {NamedKey::Multiply, VK_MULTIPLY, false}, {NamedKey::Add, VK_ADD, false},
-        {NamedKey::Subtract, VK_SUBTRACT, false}, {NamedKey::CapsLock, VK_CAPITAL, false},
-        {NamedKey::ScrollLock, VK_SCROLL, false}, {NamedKey::Clear, VK_CLEAR, false},
-        {NamedKey::Help, VK_HELP, false},       {NamedKey::F1, VK_F1, false},
-        {NamedKey::F12, VK_F12, false},         {NamedKey::F16, VK_F16, false},
+        {NamedKey::Enter, VK_RETURN, false},
+        {NamedKey::Tab, VK_TAB, false},
+        {NamedKey::Escape, VK_ESCAPE, false},
+        {NamedKey::Backspace, VK_BACK, false},
+        {NamedKey::Home, VK_HOME, true},
+        {NamedKey::End, VK_END, true},
+        {NamedKey::Left, VK_LEFT, true},
+        {NamedKey::Right, VK_RIGHT, true},
+        {NamedKey::Up, VK_UP, true},
+        {NamedKey::Down, VK_DOWN, true},
+        {NamedKey::PageUp, VK_PRIOR, true},
+        {NamedKey::PageDown, VK_NEXT, true},
+        {NamedKey::Insert, VK_INSERT, true},
+        {NamedKey::Delete, VK_DELETE, true},
+        {NamedKey::Divide, VK_DIVIDE, true},
+        {NamedKey::NumLock, VK_NUMLOCK, true},
+        {NamedKey::PrintScreen, VK_SNAPSHOT, true},
+        {NamedKey::Break, VK_CANCEL, true},
+        {NamedKey::Multiply, VK_MULTIPLY, false},
+        {NamedKey::Add, VK_ADD, false},
+        {NamedKey::Subtract, VK_SUBTRACT, false},
+        {NamedKey::CapsLock, VK_CAPITAL, false},
+        {NamedKey::ScrollLock, VK_SCROLL, false},
+        {NamedKey::Clear, VK_CLEAR, false},
+        {NamedKey::Help, VK_HELP, false},
+        {NamedKey::F1, VK_F1, false},
+        {NamedKey::F12, VK_F12, false},
+        {NamedKey::F16, VK_F16, false},
     };
     for (const auto& c : cases) {
         const KeyMapping m = layout->mapKey(c.key);
@@ -122,7 +136,8 @@ TEST(Win32KeyInputTest, KeysGoOutAsScanCodesWithTheirVirtualKeys) {
     const INPUT left = win32::keyInput(win32::keyFor(VK_LEFT, hkl), true);
     EXPECT_EQ(left.ki.wVk, VK_LEFT);
     EXPECT_EQ(left.ki.wScan, 0x4B);
-    EXPECT_EQ(left.ki.dwFlags, static_cast<DWORD>(KEYEVENTF_SCANCODE | KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP));
+    EXPECT_EQ(left.ki.dwFlags,
+              static_cast<DWORD>(KEYEVENTF_SCANCODE | KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP));
 
     // A key the layout gives no scan code can only go out by its virtual key.
     const INPUT bare = win32::keyInput(win32::packKey(VK_F16, 0, false), false);

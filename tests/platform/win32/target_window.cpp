@@ -25,8 +25,10 @@ TargetWindow::TargetWindow() {
     while (!started_) Sleep(1);
     for (int i = 0; i < 300 && !ready_; ++i) {
         HWND edit = edit_;
-        if (edit && GetForegroundWindow() == edit) ready_ = true;
-        else Sleep(10);
+        if (edit && GetForegroundWindow() == edit)
+            ready_ = true;
+        else
+            Sleep(10);
     }
 }
 
@@ -37,8 +39,9 @@ TargetWindow::~TargetWindow() {
 
 void TargetWindow::run() {
     threadId_ = GetCurrentThreadId();
-    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
-                                40, 40, 600, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND edit =
+        CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
+                        40, 40, 600, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (edit) {
         SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         editProc_ = reinterpret_cast<WNDPROC>(
@@ -109,8 +112,12 @@ std::vector<KeyMessage> TargetWindow::keys() const {
     return keys_;
 }
 
-bool TargetWindow::capsLockOn() const { return SendMessageW(edit_, kAskCapsLock, 0, 0) != 0; }
+bool TargetWindow::capsLockOn() const {
+    return SendMessageW(edit_, kAskCapsLock, 0, 0) != 0;
+}
 
-void TargetWindow::tapCapsLock() { SendMessageW(edit_, kTapCapsLock, 0, 0); }
+void TargetWindow::tapCapsLock() {
+    SendMessageW(edit_, kTapCapsLock, 0, 0);
+}
 
 }  // namespace murmex::testing
