@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/qt/support.h"
 #include "dialog_support.h"
 #include "platform/qt/boxes.h"
+#include "qt_support.h"
 #include "ui/list_messages.h"
 
 namespace murmex {

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "../platform/qt/support.h"
 #include "dialog_support.h"
 #include "platform/qt/boxes.h"
+#include "qt_support.h"
 
 namespace murmex {
 namespace {

@@ -13,8 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../platform/qt/support.h"
 #include "platform/recording/recording_key_output.h"
+#include "qt_support.h"
 
 namespace murmex {
 namespace {

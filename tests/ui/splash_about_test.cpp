@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "../platform/qt/support.h"
+#include "qt_support.h"
 #include "ui/frm_about.h"
 #include "ui/main_window.h"
 #include "ui/product.h"

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "support.h"
+#include "qt_support.h"
 
 namespace murmex {
 namespace {

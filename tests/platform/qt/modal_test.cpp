@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <string>
 
-#include "support.h"
+#include "qt_support.h"
 
 namespace murmex {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/qt/boxes.h"
-#include "support.h"
+#include "qt_support.h"
 
 namespace murmex {
 namespace {

@@ -1,5 +1,6 @@
-// The Qt tests run on the offscreen platform (on Windows the windows platform), with one
-// QApplication for all.
+// The main() of every Qt and window test program: the tests run on the
+// offscreen platform (on Windows the windows platform), with one QApplication
+// for all.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     QApplication app(argc, argv);
-    // The tests open and close boxes that are the only windows; closing the
+    // Boxes and dialogs are often the only windows of a test; closing the
     // last one must not end the event loops.
     QApplication::setQuitOnLastWindowClosed(false);
     return RUN_ALL_TESTS();

@@ -1,4 +1,4 @@
-#include "support.h"
+#include "qt_support.h"
 
 #include <QApplication>
 #include <QEventLoop>
