@@ -91,36 +91,46 @@ int run(int argc, char** argv) {
 
     std::unique_ptr<Main> window;
     MainDeps deps{
-        *keyOutput,
-        *keyState,
-        values,
-        numberFormat,
-        [&] { settings.loadDelay(); },
-        [&] { settings.loadWay(); },
-        [&](const std::string& current) {
-            std::string rate = current;
-            settings.loadRate(rate);
-            return rate;
-        },
-        [&](const std::string& rate) { settings.SaveRate(rate); },
-        [&](std::int16_t way, const std::string& delay) { settings.SaveWayDelay(way, delay); },
-        [](const QUrl& url) { QDesktopServices::openUrl(url); },
-        [&](QWidget* parent) {
-            showSettingsDialog(FrmStartDeps{values,
-                                            [&](std::int16_t way, const std::string& delay) {
-                                                settings.SaveWayDelay(way, delay);
-                                            },
-                                            [&] { window->ShowWay(); }, messageBox, numberFormat},
-                               window->windowIcon(), parent);
-        },
-        [&](QWidget* parent) {
-            showAddMessageDialog(FrmAddMsgDeps{window->messages(), messageBox}, window->windowIcon(), parent);
-        },
-        [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
-        [](QWidget* over) { showSplash(over); },
-        [&] { quickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
-        [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
-        [] { QApplication::exit(0); },
+        .keyOutput = *keyOutput,
+        .keyState = *keyState,
+        .values = values,
+        .numberFormat = numberFormat,
+        .readDelay = [&] { settings.loadDelay(); },
+        .readWay = [&] { settings.loadWay(); },
+        .readRate =
+            [&](const std::string& current) {
+                std::string rate = current;
+                settings.loadRate(rate);
+                return rate;
+            },
+        .saveRate = [&](const std::string& rate) { settings.SaveRate(rate); },
+        .saveWayDelay = [&](std::int16_t way,
+                            const std::string& delay) { settings.SaveWayDelay(way, delay); },
+        .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+        .showSettings =
+            [&](QWidget* parent) {
+                showSettingsDialog(
+                    FrmStartDeps{
+                        .values = values,
+                        .saveWayDelay = [&](std::int16_t way,
+                                            const std::string& delay) { settings.SaveWayDelay(way, delay); },
+                        .showWay = [&] { window->ShowWay(); },
+                        .messageBox = messageBox,
+                        .numberFormat = numberFormat,
+                    },
+                    window->windowIcon(), parent);
+            },
+        .showAddMessage =
+            [&](QWidget* parent) {
+                showAddMessageDialog(FrmAddMsgDeps{.list = window->messages(), .messageBox = messageBox},
+                                     window->windowIcon(), parent);
+            },
+        .showAbout = [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
+        .showSplash = [](QWidget* over) { showSplash(over); },
+        .quickSave = [&] { quickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
+        .loadQuickSave =
+            [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
+        .endProgram = [] { QApplication::exit(0); },
     };
     window = std::make_unique<Main>(std::move(deps));
     window->load();

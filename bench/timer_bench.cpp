@@ -101,16 +101,16 @@ int main(int argc, char** argv) {
     QtRandomSource random;
     StampingTypist typist;
     ProgramValues values{0, 0};
-    Talk talk(TalkPorts{window,
-                        list,
-                        {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        keyCatch,
-                        box,
-                        keys,
-                        random,
-                        typist,
-                        values,
-                        NumberFormat{}});
+    Talk talk(TalkPorts{.window = window,
+                        .list = list,
+                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        .keyCatch = keyCatch,
+                        .messageBox = box,
+                        .keyState = keys,
+                        .random = random,
+                        .typist = typist,
+                        .values = values,
+                        .numberFormat = NumberFormat{}});
     const SteadyClock::time_point start = SteadyClock::now();
     talk.SStart();
     QCoreApplication::exec();

@@ -69,16 +69,16 @@ Main::Main(MainDeps deps)
     for (int i = 0; i < 4; ++i) Timer[i].setObjectName(QString("Timer(%1)").arg(i));
     KeyCatch.setObjectName("KeyCatch");
     // F12 is polled from the moment the window exists.
-    talk_ = std::make_unique<Talk>(TalkPorts{*this,
-                                             *list_,
-                                             {&Timer[0], &Timer[1], &Timer[2], &Timer[3]},
-                                             KeyCatch,
-                                             messageBox_,
-                                             deps_.keyState,
-                                             random_,
-                                             player_,
-                                             deps_.values,
-                                             deps_.numberFormat});
+    talk_ = std::make_unique<Talk>(TalkPorts{.window = *this,
+                                             .list = *list_,
+                                             .timers = {&Timer[0], &Timer[1], &Timer[2], &Timer[3]},
+                                             .keyCatch = KeyCatch,
+                                             .messageBox = messageBox_,
+                                             .keyState = deps_.keyState,
+                                             .random = random_,
+                                             .typist = player_,
+                                             .values = deps_.values,
+                                             .numberFormat = deps_.numberFormat});
     // The inner area opens at its design size, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
     // size hint).

@@ -17,16 +17,16 @@ const NumberFormat kDeDe{",", "+", "-", "e"};
 class TalkTest : public ::testing::Test {
 protected:
     explicit TalkTest(NumberFormat format = kEnUs)
-        : talk(TalkPorts{window,
-                         list,
-                         {&timers[0], &timers[1], &timers[2], &timers[3]},
-                         keyCatch,
-                         box,
-                         keys,
-                         random,
-                         typist,
-                         values,
-                         std::move(format)}) {}
+        : talk(TalkPorts{.window = window,
+                         .list = list,
+                         .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
+                         .keyCatch = keyCatch,
+                         .messageBox = box,
+                         .keyState = keys,
+                         .random = random,
+                         .typist = typist,
+                         .values = values,
+                         .numberFormat = std::move(format)}) {}
 
     void start() {
         talk.SStart();
@@ -337,16 +337,16 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
     ProgramValues values;
     RecordingKeyOutput output;
     Player player(output, pace, clock);
-    Talk talk(TalkPorts{window,
-                        list,
-                        {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        keyCatch,
-                        box,
-                        keys,
-                        random,
-                        player,
-                        values,
-                        kEnUs});
+    Talk talk(TalkPorts{.window = window,
+                        .list = list,
+                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        .keyCatch = keyCatch,
+                        .messageBox = box,
+                        .keyState = keys,
+                        .random = random,
+                        .typist = player,
+                        .values = values,
+                        .numberFormat = kEnUs});
     talk.SStart();
     for (int i = 0; i < 3; ++i) {
         timers[0].fire();

@@ -70,7 +70,7 @@ private:
 };
 
 struct Harness {
-    FrmAddMsgDeps deps() { return FrmAddMsgDeps{list, box}; }
+    FrmAddMsgDeps deps() { return FrmAddMsgDeps{.list = list, .messageBox = box}; }
 
     // A dialog made and shown the way showAddMessageDialog does, but not waited on.
     std::unique_ptr<FrmAddMsg> open() {
@@ -486,7 +486,7 @@ TEST(FrmAddMsgList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     RecordingBox box(log);
     const QIcon icon = testIcon();
 
-    FrmAddMsg dialog(FrmAddMsgDeps{list, box}, icon);
+    FrmAddMsg dialog(FrmAddMsgDeps{.list = list, .messageBox = box}, icon);
     dialog.show();
     choose(dialog, kWhite, kNone);
     QTest::keyClicks(dialog.TxtMsg(), "two");
@@ -590,7 +590,7 @@ TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
         EXPECT_EQ(dialog.TxtMsg()->text(), "  ");
         clickButton(dialog.CmdCancel());
     });
-    showAddMessageDialog(FrmAddMsgDeps{list, realBox}, icon, nullptr);
+    showAddMessageDialog(FrmAddMsgDeps{.list = list, .messageBox = realBox}, icon, nullptr);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(log.empty());
 }

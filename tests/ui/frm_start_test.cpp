@@ -39,15 +39,18 @@ using test::whenModal;
 struct Harness {
     FrmStartDeps deps() {
         return FrmStartDeps{
-            values,
-            [this](std::int16_t way, const std::string& delayText) {
-                log.push_back("save Way " + std::to_string(way) + " Delay " + delayText);
-            },
-            [this] {
-                log.push_back("showWay " + std::to_string(values.Way) + " " + std::to_string(values.Delay));
-            },
-            box,
-            NumberFormat{},
+            .values = values,
+            .saveWayDelay =
+                [this](std::int16_t way, const std::string& delayText) {
+                    log.push_back("save Way " + std::to_string(way) + " Delay " + delayText);
+                },
+            .showWay =
+                [this] {
+                    log.push_back("showWay " + std::to_string(values.Way) + " " +
+                                  std::to_string(values.Delay));
+                },
+            .messageBox = box,
+            .numberFormat = NumberFormat{},
         };
     }
 

@@ -29,31 +29,34 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         window = std::make_unique<Main>(MainDeps{
-            output,
-            keys,
-            values,
-            NumberFormat{},
-            [this] {
-                calls.push_back("read Delay");
-                values.Delay = 1;
-            },
-            [this] { calls.push_back("read Way"); },
-            [this](const std::string& current) {
-                calls.push_back("read TxtTime");
-                return storedRate.empty() ? current : storedRate;
-            },
-            [this](const std::string& rate) { calls.push_back("save TxtTime " + rate); },
-            [this](std::int16_t way, const std::string& delay) {
-                calls.push_back("save " + std::to_string(way) + " " + delay);
-            },
-            [this](const QUrl& url) { opened.push_back(url.toString()); },
-            [this](QWidget*) { calls.push_back("settings"); },
-            [this](QWidget*) { calls.push_back("add"); },
-            [this](QWidget*) { calls.push_back("about"); },
-            [this](QWidget*) { calls.push_back("splash"); },
-            [this] { calls.push_back("quick save"); },
-            [this] { calls.push_back("load quick save"); },
-            [this] { calls.push_back("end"); },
+            .keyOutput = output,
+            .keyState = keys,
+            .values = values,
+            .numberFormat = NumberFormat{},
+            .readDelay =
+                [this] {
+                    calls.push_back("read Delay");
+                    values.Delay = 1;
+                },
+            .readWay = [this] { calls.push_back("read Way"); },
+            .readRate =
+                [this](const std::string& current) {
+                    calls.push_back("read TxtTime");
+                    return storedRate.empty() ? current : storedRate;
+                },
+            .saveRate = [this](const std::string& rate) { calls.push_back("save TxtTime " + rate); },
+            .saveWayDelay =
+                [this](std::int16_t way, const std::string& delay) {
+                    calls.push_back("save " + std::to_string(way) + " " + delay);
+                },
+            .openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); },
+            .showSettings = [this](QWidget*) { calls.push_back("settings"); },
+            .showAddMessage = [this](QWidget*) { calls.push_back("add"); },
+            .showAbout = [this](QWidget*) { calls.push_back("about"); },
+            .showSplash = [this](QWidget*) { calls.push_back("splash"); },
+            .quickSave = [this] { calls.push_back("quick save"); },
+            .loadQuickSave = [this] { calls.push_back("load quick save"); },
+            .endProgram = [this] { calls.push_back("end"); },
         });
     }
     ~MainWindowTest() override { window.reset(); }

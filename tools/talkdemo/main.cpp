@@ -204,16 +204,16 @@ int run(int argc, char** argv) {
     QtClock clock;
     ProgramValues values{static_cast<std::int16_t>(way), static_cast<std::int16_t>(delay)};
     Player player(*output, pace, clock);
-    Talk talk(TalkPorts{window,
-                        list,
-                        {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        keyCatch,
-                        box,
-                        *keyState,
-                        random,
-                        player,
-                        values,
-                        systemNumberFormat()});
+    Talk talk(TalkPorts{.window = window,
+                        .list = list,
+                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
+                        .keyCatch = keyCatch,
+                        .messageBox = box,
+                        .keyState = *keyState,
+                        .random = random,
+                        .typist = player,
+                        .values = values,
+                        .numberFormat = systemNumberFormat()});
 
     QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.SStart(); });
     QObject::connect(&window.addButton(), &QPushButton::clicked, [&] {
