@@ -57,8 +57,8 @@ measure_start() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb" lines
 }
 
 # A first start of each, not counted: Wine maps its own DLLs in for the first time.
-measure_start "RuneScape Murmex Professional" ./murmex-pro.exe >/dev/null
-ours=$(measure_start "RuneScape Murmex Professional" ./murmex-pro.exe)
+measure_start "$xs_main_title" ./murmex-pro.exe >/dev/null
+ours=$(measure_start "$xs_main_title" ./murmex-pro.exe)
 theirs=$(measure_start "Minimal Qt window" ./minimal_window.exe)
 texts=$(measure_start "Minimal Qt window with text" ./minimal_window.exe --text)
 col() { echo "$1" | awk -v c="$2" '{print $c}' | median; }

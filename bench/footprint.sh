@@ -46,7 +46,7 @@ measure_start() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb" lines
   done
 }
 
-ours=$(measure_start "RuneScape Murmex Professional" "$app_dir/murmex-pro")
+ours=$(measure_start "$xs_main_title" "$app_dir/murmex-pro")
 theirs=$(measure_start "Minimal Qt window" "$minimal")
 texts=$(measure_start "Minimal Qt window with text" "$minimal" --text)
 t_ours=$(echo "$ours" | awk '{print $1}' | median)
@@ -58,11 +58,11 @@ m_text=$(echo "$texts" | awk '{print $2}' | median)
 
 # Talking for a while: load the quick-save file, then F12 from the terminal.
 out="$xs_dir/typed.txt"
-read -r _ pid < <("$wait_mapped" "RuneScape Murmex Professional" "$app_dir/murmex-pro")
+read -r _ pid < <("$wait_mapped" "$xs_main_title" "$app_dir/murmex-pro")
 read -r _ ref_pid < <("$wait_mapped" "Minimal Qt window" "$minimal")
 xs_pids+=("$pid" "$ref_pid")
 sleep 3
-main=$(xdotool search --name "RuneScape Murmex Professional" | head -n1)
+main=$(xdotool search --name "$xs_main_title" | head -n1)
 xdotool windowfocus --sync "$main" key ctrl+o
 xs_sink_terminal "$out"
 xs_focus "$xs_term"

@@ -71,7 +71,7 @@ void Talk::DisableAll() {
         p_.window.setButtonVisible(b, false);
     p_.window.setStartCaption("&Stop (F12)");
     started_ = true;
-    p_.window.setCaption("MRV - Started");
+    p_.window.setCaption(kCaptionStarted);
 }
 
 void Talk::EnableAll() {
@@ -84,7 +84,7 @@ void Talk::EnableAll() {
     p_.window.setStartCaption("&Start (F12)");
     started_ = false;
     msgPos_ = 0;
-    p_.window.setCaption("MRV - Stopped");
+    p_.window.setCaption(kCaptionStopped);
 }
 
 void Talk::sendTick(int i) {

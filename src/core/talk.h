@@ -16,6 +16,13 @@ struct ProgramValues {
     std::int16_t Delay = 0;  // whole seconds of random extra delay per message
 };
 
+// The main window's caption: its title until talking first starts, then
+// whether talking is on. (The end-to-end scripts find the window by the
+// title; tests/e2e/xsession.sh holds it for them.)
+inline constexpr const char* kMainWindowTitle = "RuneScape Murmex Professional";
+inline constexpr const char* kCaptionStarted = "MRV - Started";
+inline constexpr const char* kCaptionStopped = "MRV - Stopped";
+
 inline constexpr const char* kInputOk = "1";
 inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";
 inline constexpr const char* kRateOutOfRange = "Message rate should be between 1 and 10!";

@@ -60,7 +60,7 @@ QFont mainFont(double pointSize) {
 Main::Main(MainDeps deps)
     : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
     setObjectName("Main");
-    setWindowTitle("RuneScape Murmex Professional");
+    setWindowTitle(kMainWindowTitle);
     setFont(mainFont(8.25));
     buildControls();
     buildMenus();

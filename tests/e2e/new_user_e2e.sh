@@ -23,7 +23,7 @@ exe="$app/$(basename "$program")"
 "$exe" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --name "RuneScape Murmex Professional" | head -n1)
+main=$(xdotool search --sync --name "$xs_main_title" | head -n1)
 sleep 2.5  # the splash closes itself after 2 s
 xs_focus "$main"
 

@@ -23,7 +23,7 @@ expected=("glow1:wave:Hello, World!" "café € aaa" "hi :)")
 "$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --name "RuneScape Murmex Professional" | head -n1)
+main=$(xdotool search --sync --name "$xs_main_title" | head -n1)
 sleep 2.5  # the splash closes itself after 2 s
 xs_focus "$main"
 # The rate box is last in the focus order: Tab from the list six times.
@@ -42,7 +42,7 @@ fi
 xs_press_f12
 sleep 1.5
 title=$(xdotool getwindowname "$main")
-[ "$title" = "MRV - Stopped" ] || { echo "FAIL: caption after stopping: '$title'"; status=1; }
+[ "$title" = "$xs_caption_stopped" ] || { echo "FAIL: caption after stopping: '$title'"; status=1; }
 
 esc=$(printf '\033')
 mapfile -t got < <(sed -e "s/${esc}\[24~//g" "$out")

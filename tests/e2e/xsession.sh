@@ -4,6 +4,10 @@
 
 xs_dir=""
 xs_pids=()
+# The main window's title, by which the scripts find it (kMainWindowTitle in
+# src/core/talk.h), and its caption once talking has stopped.
+xs_main_title="RuneScape Murmex Professional"
+xs_caption_stopped="MRV - Stopped"
 
 # Starts Xvfb on a free display, with openbox unless XS_NO_WM is set.
 xs_start() {

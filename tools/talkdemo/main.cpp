@@ -55,7 +55,7 @@ void say(const char* what) {
 class DemoWindow final : public QWidget, public TalkWindow {
 public:
     DemoWindow() {
-        setWindowTitle("RuneScape Murmex Professional");
+        setWindowTitle(kMainWindowTitle);
         list_ = new QListWidget;
         list_->setObjectName("MsgList");
         rate_ = new QLineEdit("5");
@@ -105,7 +105,7 @@ public:
     }
     void setCaption(const std::string& caption) override {
         setWindowTitle(QString::fromStdString(caption));
-        say(caption == "MRV - Started" ? "started" : "stopped");
+        say(caption == kCaptionStarted ? "started" : "stopped");
     }
 
 private:

@@ -83,7 +83,7 @@ started=$(date +%s.%N)
 (cd "$app" && WINEDEBUG=-all,+loaddll exec wine ./murmex-pro.exe) >"$program_log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-if ! main=$(window_named "^RuneScape Murmex Professional$" 60); then
+if ! main=$(window_named "^$xs_main_title\$" 60); then
   echo "FAIL: the main window did not appear; the program's output:"
   grep -v ':loaddll:' "$program_log" | tail -n 20
   exit 1
@@ -174,7 +174,7 @@ xwininfo -id "$main" | grep -q "IsUnMapped" || fail "the main window is not mini
 xs_press_f12
 sleep 2
 title=$(xdotool getwindowname "$main")
-[ "$title" = "MRV - Stopped" ] || fail "caption after stopping: '$title'"
+[ "$title" = "$xs_caption_stopped" ] || fail "caption after stopping: '$title'"
 
 mapfile -t got < <(cat "$typed" 2>/dev/null)
 [ ${#got[@]} -ge ${#expected[@]} ] || fail "only ${#got[@]} messages arrived"
