@@ -11,32 +11,54 @@ namespace {
 
 const NumberFormat kEnUs{".", "+", "-", "e"};
 const NumberFormat kDeDe{",", "+", "-", "e"};
-const NumberFormat kFrFr{",", "+", "-", "e"};
+// A decimal separator of more than one byte: U+066B, the Arabic one.
+const NumberFormat kArabicSeparator{"\u066b", "+", "-", "e"};
 // A format whose minus sign is not ASCII (as some locales have).
 const NumberFormat kTypographicMinus{",", "+", "\u2212", "e"};
 
 struct NumericCase {
     const char* text;
-    bool enUs, deDe, frFr;
+    bool enUs, deDe, arabic;
 };
 
 TEST(NumericTest, FollowsTheUsersFormat) {
     const NumericCase cases[] = {
-        {"5", true, true, true},        {"  5  ", true, true, true},    {"2.5", true, false, false},
-        {"2,5", false, true, true},     {"-0.5", true, false, false},   {"+3", true, true, true},
-        {"-3", true, true, true},       {".5", true, false, false},     {",5", false, true, true},
-        {"5.", true, false, false},     {"1e3", true, true, true},      {"1E-3", true, true, true},
-        {"2.5e+1", true, false, false}, {"2,5e1", false, true, true},   {"", false, false, false},
-        {"   ", false, false, false},   {"abc", false, false, false},   {"5a", false, false, false},
-        {"1e", false, false, false},    {"e5", false, false, false},    {".", false, false, false},
-        {"-", false, false, false},     {"1.2.3", false, false, false}, {"1,2,3", false, false, false},
-        {"1 000", false, false, false}, {"\t5", false, false, false},  // only blanks are trimmed
+        {"5", true, true, true},
+        {"  5  ", true, true, true},
+        {"2.5", true, false, false},
+        {"2,5", false, true, false},
+        {"-0.5", true, false, false},
+        {"+3", true, true, true},
+        {"-3", true, true, true},
+        {".5", true, false, false},
+        {",5", false, true, false},
+        {"5.", true, false, false},
+        {"1e3", true, true, true},
+        {"1E-3", true, true, true},
+        {"2.5e+1", true, false, false},
+        {"2,5e1", false, true, false},
+        {"", false, false, false},
+        {"   ", false, false, false},
+        {"abc", false, false, false},
+        {"5a", false, false, false},
+        {"1e", false, false, false},
+        {"e5", false, false, false},
+        {".", false, false, false},
+        {"-", false, false, false},
+        {"1.2.3", false, false, false},
+        {"1,2,3", false, false, false},
+        {"1 000", false, false, false},
+        {"\t5", false, false, false},  // only blanks are trimmed
         {"--5", false, false, false},
+        {"2\u066b5", false, false, true},
+        {"\u066b5", false, false, true},
+        {"-2\u066b5e1", false, false, true},
+        {"1\u066b2\u066b3", false, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isNumeric(c.text, kEnUs), c.enUs) << "en_US: '" << c.text << "'";
         EXPECT_EQ(isNumeric(c.text, kDeDe), c.deDe) << "de_DE: '" << c.text << "'";
-        EXPECT_EQ(isNumeric(c.text, kFrFr), c.frFr) << "fr_FR: '" << c.text << "'";
+        EXPECT_EQ(isNumeric(c.text, kArabicSeparator), c.arabic) << "U+066B: '" << c.text << "'";
     }
 }
 
@@ -99,10 +121,11 @@ TEST(NumberFromTextTest, ReadsTheNumberInTheUsersFormat) {
         {" -0.5 ", &kEnUs, -0.5},
         {"\u22122,5", &kTypographicMinus, -2.5},
         {"1e3", &kEnUs, 1000.0},
-        {"1,5E-1", &kFrFr, 0.15},
+        {"1,5E-1", &kDeDe, 0.15},
         {"abc", &kEnUs, std::nullopt},
         {"", &kEnUs, std::nullopt},
         {"3abc", &kEnUs, std::nullopt},
+        {"-2\u066b5", &kArabicSeparator, -2.5},
     };
     for (const auto& c : cases) EXPECT_EQ(numberFromText(c.text, *c.format), c.value) << c.text;
 }
