@@ -20,7 +20,25 @@ xs_start
 "$program" "$@" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --name "RuneScape Murmex Professional" | head -n1)
+# Up to 30 s for the main window; a program that ends or never shows it is
+# reported with what it printed.
+main=""
+for i in $(seq 1 300); do
+  main=$(xdotool search --onlyvisible --name "^$xs_main_title\$" 2>/dev/null | head -n1) || true
+  [ -n "$main" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$main" ]; then
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "Murmex Pro showed no main window within 30 s. What it printed:"
+  else
+    wait "$pid" && code=0 || code=$?
+    echo "Murmex Pro ended (exit code $code) before it showed its main window. What it printed:"
+  fi
+  cat "$xs_dir/program.log"
+  exit 1
+fi
 sleep 2.5  # past the splash
 shot="${TMPDIR:-/tmp}/murmex-pro-main-window.png"
 import -window "$main" -frame "$shot" 2>/dev/null || import -window root "$shot"
