@@ -8,12 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
-#include <QPointer>
 #include <QRect>
 #include <QScreen>
 
-#include "platform/qt/modal.h"
-#include "ui/main_window.h"
 #include "ui/product.h"
 
 namespace murmex {
@@ -24,11 +21,8 @@ constexpr int kInnerHeightTwips = 4470;
 
 // A label that lets the picture show through, in the labels' own font. A
 // press over it stays with it instead of reaching the window beneath.
-QLabel* makeLabel(const char* name, const QString& caption, const QRect& geometry, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+QLabel* makePictureLabel(const char* name, const QString& caption, const QRect& geometry, QWidget* parent) {
+    QLabel* label = makeLabel(name, caption, parent, geometry);
     label->setFont(mainFont(8.25));
     label->setAutoFillBackground(false);
     label->setAttribute(Qt::WA_NoMousePropagation);
@@ -49,19 +43,19 @@ void FrmAbout::build(const QIcon& icon) {
     setFont(mainFont(9));
     setWindowIcon(icon);
 
-    label1_ = makeLabel("Label1", QStringLiteral("Murmex Pro"), twipsRect(240, 660, 1530, 195), this);
+    label1_ = makePictureLabel("Label1", QStringLiteral("Murmex Pro"), twipsRect(240, 660, 1530, 195), this);
     QPalette palette = label1_->palette();
     palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
     label1_->setPalette(palette);
 
-    label2_ = makeLabel("Label2", QString(), twipsRect(240, 3480, 4875, 435), this);
+    label2_ = makePictureLabel("Label2", QString(), twipsRect(240, 3480, 4875, 435), this);
     label2_->setWordWrap(true);
-    label3_ = makeLabel("Label3", QString(), twipsRect(240, 3900, 4875, 435), this);
+    label3_ = makePictureLabel("Label3", QString(), twipsRect(240, 3900, 4875, 435), this);
     label3_->setWordWrap(true);
 }
 
 void FrmAbout::load() {
-    // The design text is replaced, not extended; the label then fits the text.
+    // The label's first text is replaced, not extended; the label then fits the text.
     label1_->setText(QStringLiteral("v") + programVersionText());
     label1_->adjustSize();
     centreOnScreenWhenShown(*this);
@@ -79,11 +73,7 @@ void FrmAbout::mousePressEvent(QMouseEvent* event) {
 }
 
 void showAbout(const QIcon& icon, QWidget* parent) {
-    // Reached through a QPointer: a parent that goes away meanwhile takes the
-    // window with it.
-    QPointer<FrmAbout> about = new FrmAbout(icon, parent);
-    showModal(about);
-    delete about.data();
+    showFresh<FrmAbout>(icon, parent);
 }
 
 }  // namespace murmex

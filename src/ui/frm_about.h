@@ -15,8 +15,8 @@ class FrmAbout final : public QWidget {
     Q_OBJECT
 
 public:
-    // Builds the window from its design and runs the load step, which writes
-    // the version into Label1. `icon` is the main window's icon.
+    // Builds the window and fills it in: load() writes the version into
+    // Label1. `icon` is the main window's icon.
     explicit FrmAbout(const QIcon& icon, QWidget* parent = nullptr);
 
     QLabel* Label1() const { return label1_; }

@@ -11,15 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
 #include <limits>
 #include <utility>
-
-#include "ui/main_window.h"
 
 namespace murmex {
 namespace {
@@ -64,14 +61,9 @@ bool isEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
-QPushButton* makeButton(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
+QPushButton* makeDialogButton(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
+    QPushButton* button = makeButton(name, QString::fromUtf8(caption), parent, geometry);
     button->setFont(mainFont(kControlPoints));
-    // Neither is a default button, so Enter never clicks one behind the user's back.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(geometry);
     return button;
 }
 
@@ -130,7 +122,7 @@ void FrmAddMsg::build() {
     label1_->setGeometry(twipsRect(120, 180, 1215, 255));
 
     // Made after the label, so that it stands above the label's right end,
-    // which the design lets run under the box.
+    // which its fixed width lets run under the box.
     txtMsg_ = new QLineEdit(this);
     txtMsg_->setObjectName("TxtMsg");
     txtMsg_->setFont(mainFont(kControlPoints));
@@ -138,7 +130,7 @@ void FrmAddMsg::build() {
     txtMsg_->setGeometry(twipsRect(1020, 180, 5595, 315));
     {
         // The text in the colour of the system's menu bar (light, on the blue
-        // back colour that the load step gives the box).
+        // back colour that load() gives the box).
         QPalette palette = txtMsg_->palette();
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Window));
         txtMsg_->setPalette(palette);
@@ -151,8 +143,8 @@ void FrmAddMsg::build() {
     frTxtEffect_ = makeFrame("FrTxtEffect", "Text Effect", this, twipsRect(2760, 600, 2295, 1575));
     effectGroup_ = makeOptions("OptEffect", kEffects, frTxtEffect_, optEffect_);
 
-    cmdAdd_ = makeButton("CmdAdd", "Add", this, twipsRect(5160, 1440, 1455, 315));
-    cmdCancel_ = makeButton("CmdCancel", "Cancel", this, twipsRect(5160, 1860, 1455, 315));
+    cmdAdd_ = makeDialogButton("CmdAdd", "Add", this, twipsRect(5160, 1440, 1455, 315));
+    cmdCancel_ = makeDialogButton("CmdCancel", "Cancel", this, twipsRect(5160, 1860, 1455, 315));
 
     // The text box first; then the colours, the effects and the two buttons.
     // Tab enters each option group at its chosen option.
@@ -227,11 +219,7 @@ void FrmAddMsg::keyPressEvent(QKeyEvent* event) {
 }
 
 void showAddMessageDialog(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) {
-    // Reached through a QPointer: a parent that goes away while the dialog
-    // waits in exec() takes the dialog with it.
-    QPointer<FrmAddMsg> dialog = new FrmAddMsg(deps, icon, parent);
-    dialog->exec();
-    delete dialog.data();
+    showFresh<FrmAddMsg>(deps, icon, parent);
 }
 
 }  // namespace murmex

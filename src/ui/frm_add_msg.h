@@ -35,8 +35,8 @@ public:
     static constexpr int kColorCount = 10;
     static constexpr int kEffectCount = 6;
 
-    // Builds the dialog from its design and runs the load step: empty text,
-    // "None" in both groups, the focus in the text box.
+    // Builds the dialog and fills it in for this showing: empty text, "None"
+    // in both groups, the focus in the text box.
     FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent = nullptr);
 
     // Refuses a blank text with a message box and leaves the dialog as it is;

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRect>
@@ -28,10 +27,8 @@ namespace {
 constexpr int kClientWidthTwips = 4080;
 constexpr int kClientHeightTwips = 2715;
 
-// The input colour that the main window also gives its list and rate box.
-
-// Text1 takes at most one typed character. The load step may put a longer text
-// there, the delay of an edited store such as "12"; that text is shown whole,
+// Text1 takes at most one typed character. Opening the dialog may put a longer
+// text there, the delay of an edited store such as "12"; that text is shown whole,
 // and any edit that would leave more than one character other than it is
 // refused, as the one-character limit refuses typing into a full box.
 class DelayTextValidator : public QValidator {
@@ -45,25 +42,6 @@ public:
 private:
     QString loaded_;
 };
-
-QLabel* makeLabel(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
-    auto* label = new QLabel(QString::fromUtf8(caption), parent);
-    label->setObjectName(name);
-    // Captions stand at the top left of their box.
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(geometry);
-    return label;
-}
-
-QPushButton* makeButton(const char* name, const char* caption, QWidget* parent, const QRect& geometry) {
-    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setObjectName(name);
-    // Neither is a default button: Enter means nothing to the dialog as a whole.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
 
 }  // namespace
 
@@ -84,10 +62,7 @@ void FrmStart::build() {
     setWindowTitle(QStringLiteral("Settings"));
     makeFixedDialog(*this, kClientWidthTwips, kClientHeightTwips);
 
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(mainFont(8.25));
 
     frame1_ = new QGroupBox(QStringLiteral("Message send by"), this);
     frame1_->setObjectName("Frame1");
@@ -119,8 +94,8 @@ void FrmStart::build() {
     text1_->setMaxLength(1);
     text1_->setGeometry(twipsRect(2520, 240, 375, 315));
     {
-        // The text in the system's window-background colour; the load step
-        // gives the box its back colour.
+        // The text in the system's window-background colour; load() gives
+        // the box its back colour.
         QPalette palette = text1_->palette();
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Base));
         text1_->setPalette(palette);
@@ -194,11 +169,7 @@ void FrmStart::keyPressEvent(QKeyEvent* event) {
 }
 
 void showSettingsDialog(FrmStartDeps deps, const QIcon& icon, QWidget* parent) {
-    // Reached through a QPointer: a parent that goes away while the dialog
-    // waits in exec() takes the dialog with it.
-    QPointer<FrmStart> dialog = new FrmStart(std::move(deps), icon, parent);
-    dialog->exec();
-    delete dialog.data();
+    showFresh<FrmStart>(std::move(deps), icon, parent);
 }
 
 }  // namespace murmex

@@ -27,7 +27,7 @@ inline constexpr char kInvalidDelayNumber[] = "Invalid Delay Number";
 
 // What the dialog reads and writes outside itself.
 struct FrmStartDeps {
-    ProgramValues& values;  // Way and Delay: read by the load step, set by OK
+    ProgramValues& values;  // Way and Delay: read when the dialog opens, set by OK
     // Writes the entry "Way" with the decimal text of way, then "Delay" with delayText.
     std::function<void(std::int16_t way, const std::string& delayText)> saveWayDelay;
     // The main window writes the description of the new Way into its Label3.
@@ -47,8 +47,8 @@ class FrmStart : public QDialog {
 public:
     static constexpr int kWayCount = 4;
 
-    // Builds the dialog from its design and runs the load step. The values and
-    // the message box in deps must outlive the dialog.
+    // Builds the dialog and fills it in from the values. The values and the
+    // message box in deps must outlive the dialog.
     FrmStart(FrmStartDeps deps, const QIcon& icon, QWidget* parent = nullptr);
 
     // The controls, for the main window's tests and for style sheets.

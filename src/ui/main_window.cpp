@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "core/list_commands.h"
+#include "ui/product.h"
 
 #ifndef MURMEX_WEB_ADDRESS
 #define MURMEX_WEB_ADDRESS "https://www.murmexpro.com/"
@@ -35,27 +36,18 @@ QRect pxRect(int left, int top, int width, int height) {
 }
 
 // Runs one step of a sequence whose steps stand on their own: a step that
-// fails is abandoned and the next one runs.
+// fails is abandoned, with a warning on the program's output, and the next
+// one runs.
 template <typename F>
-void guarded(F&& step) {
+void guarded(const char* what, F&& step) {
     try {
         step();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("Murmex Pro: %s failed: %s", what, e.what());
     }
 }
 
 }  // namespace
-
-QString webAddress() {
-    return QStringLiteral(MURMEX_WEB_ADDRESS);
-}
-
-QFont mainFont(double pointSize) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    return font;
-}
 
 Main::Main(MainDeps deps)
     : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
@@ -79,7 +71,7 @@ Main::Main(MainDeps deps)
                                              .typist = player_,
                                              .values = deps_.values,
                                              .numberFormat = deps_.numberFormat});
-    // The inner area opens at its design size, below a menu bar of whatever
+    // The inner area opens at 7875 x 5745 twips, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
     // size hint).
     const QSize inner(px(kMainInnerWidth), px(kMainInnerHeight));
@@ -123,11 +115,8 @@ void Main::buildControls() {
     Pic1->setFont(mainFont(9));
 
     auto button = [&](const char* name, const char* caption, int left) {
-        auto* b = new QPushButton(caption, Pic1);
-        b->setObjectName(name);
+        QPushButton* b = makeButton(name, caption, Pic1, pxRect(left, 240, 1335, 315));
         b->setFont(mainFont(8.25));
-        b->setAutoDefault(false);
-        b->setGeometry(pxRect(left, 240, 1335, 315));
         return b;
     };
     CmdAbout = button("CmdAbout", "About...", 60);
@@ -234,24 +223,25 @@ void Main::wireCommands() {
 }
 
 void Main::load() {
-    guarded([&] { deps_.readDelay(); });
-    guarded([&] { /* Started := false */ });
-    guarded([&] { deps_.readWay(); });
-    guarded([&] { /* MsgPos := 0 */ });
-    guarded([&] {
+    // Talking is stopped and at the first message from the start: the talk
+    // engine begins that way.
+    guarded("reading the delay", [&] { deps_.readDelay(); });
+    guarded("reading the send way", [&] { deps_.readWay(); });
+    guarded("colouring the list", [&] {
         QPalette p = MsgList->palette();
         p.setColor(QPalette::Base, inputColour());
         MsgList->setPalette(p);
     });
-    guarded([&] {
+    guarded("colouring the rate box", [&] {
         QPalette p = TxtTime->palette();
         p.setColor(QPalette::Base, inputColour());
         p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Base));
         TxtTime->setPalette(p);
     });
-    guarded([&] { TxtTime->setText(QString::fromStdString(deps_.readRate(rateText()))); });
-    guarded([&] { ShowWay(); });
-    guarded([&] {
+    guarded("reading the rate",
+            [&] { TxtTime->setText(QString::fromStdString(deps_.readRate(rateText()))); });
+    guarded("describing the send way", [&] { ShowWay(); });
+    guarded("showing the main window", [&] {
         if (QScreen* screen = QApplication::primaryScreen()) {
             QRect frame = frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());
@@ -260,7 +250,7 @@ void Main::load() {
         show();
     });
     // The splash closes itself; the main window takes input after that.
-    guarded([&] {
+    guarded("showing the splash", [&] {
         if (deps_.showSplash) deps_.showSplash(this);
     });
 }
@@ -337,7 +327,7 @@ void Main::exitNow() {
     if (exiting_) return;
     exiting_ = true;
     // A failed write must not keep the program from ending.
-    guarded([&] { deps_.saveRate(rateText()); });
+    guarded("saving the rate", [&] { deps_.saveRate(rateText()); });
     for (QtRepeatingTimer& t : Timer) t.disable();
     KeyCatch.disable();
     player_.abort();

@@ -54,13 +54,6 @@ struct MainDeps {
     std::function<void()> endProgram;
 };
 
-// The product's web address, set at build time.
-QString webAddress();
-
-// The program's main font at a size: Verdana where installed, otherwise the
-// nearest sans-serif.
-QFont mainFont(double pointSize);
-
 class Main final : public QMainWindow, public TalkWindow {
     Q_OBJECT
 public:

@@ -19,6 +19,10 @@ static void initPictures() {
 
 namespace murmex {
 
+QString webAddress() {
+    return QStringLiteral(MURMEX_WEB_ADDRESS);
+}
+
 QString versionText(int major, int minor) {
     return QString::number(major) + QLatin1Char('.') + QString::number(minor);
 }

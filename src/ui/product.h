@@ -15,6 +15,9 @@ QString versionText(int major, int minor);
 // The version text of this build, from the project version ("1.8").
 QString programVersionText();
 
+// The product's web address, set at build time.
+QString webAddress();
+
 // One image of the window icon, by its resource path.
 struct IconImage {
     int size;     // pixels square

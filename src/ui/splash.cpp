@@ -4,13 +4,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
-#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
 
-#include "platform/qt/modal.h"
-#include "ui/main_window.h"
 #include "ui/product.h"
 
 namespace murmex {
@@ -91,11 +88,7 @@ void Splash::centreOverOwner() {
 }
 
 void showSplash(QWidget* over) {
-    // Reached through a QPointer: an owner that goes away meanwhile takes the
-    // splash window with it.
-    QPointer<Splash> splash = new Splash(over);
-    showModal(splash);
-    delete splash.data();
+    showFresh<Splash>(over);
 }
 
 }  // namespace murmex

@@ -18,7 +18,7 @@ class Splash final : public QWidget {
 public:
     static constexpr int kTimer1IntervalMs = 2000;
 
-    // Builds the window from its design and runs the load step. Timer1 runs
+    // Builds the window and fills it in (load()). Timer1 runs
     // from here on: its first tick closes the window. The window stands over
     // `over` (which owns it) and is centred over it when shown.
     explicit Splash(QWidget* over = nullptr);

@@ -15,6 +15,7 @@
 
 #include "platform/recording/recording_key_output.h"
 #include "qt_support.h"
+#include "ui/product.h"
 
 namespace murmex {
 namespace {

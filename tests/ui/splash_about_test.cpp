@@ -19,7 +19,6 @@
 
 #include "qt_support.h"
 #include "ui/frm_about.h"
-#include "ui/main_window.h"
 #include "ui/product.h"
 #include "ui/splash.h"
 
