@@ -226,8 +226,11 @@ TEST_F(Win32TypingTest, CapsLockOnChangesNothingTypedAndStaysOn) {
     // change. The key output reads the toggle on this thread, so the user's
     // press must have reached this thread's view too, as it has long done when
     // a user turned Caps Lock on before talking.
+    // A user's Caps Lock has been on for a while when talking starts: both
+    // views must still show it past another of Wine's 50 ms periods.
     const auto thisThreadSeesIt = [] { return (GetKeyState(VK_CAPITAL) & 1) != 0; };
     for (int i = 0; i < 20 && !(target.capsLockOn() && thisThreadSeesIt()); ++i) Sleep(60);
+    Sleep(150);
     ASSERT_TRUE(target.capsLockOn());
     ASSERT_TRUE(thisThreadSeesIt());
     type("Ab1 +x");
