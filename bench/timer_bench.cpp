@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
                         .values = values,
                         .numberFormat = NumberFormat{}});
     const SteadyClock::time_point start = SteadyClock::now();
-    talk.SStart();
+    talk.toggleTalking();
     QCoreApplication::exec();
     Stats ours = deviations(typist.stamps, start);
 

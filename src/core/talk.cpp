@@ -36,23 +36,22 @@ Talk::~Talk() {
     p_.keyCatch.setHandler({});
 }
 
-std::string Talk::InputTest() const {
+std::optional<std::string> Talk::startRefusal() const {
     const std::string rate = p_.window.rateText();
     if (!isNumeric(rate, p_.numberFormat)) return kRateNotNumber;
     const double v = leadingNumber(rate);
     if (v > 10 || v < 1) return kRateOutOfRange;
     if (p_.list.count() < 1) return kNoMessage;
-    return kInputOk;
+    return std::nullopt;
 }
 
-void Talk::SStart() {
-    if (started_) {
-        EnableAll();
+void Talk::toggleTalking() {
+    if (talking_) {
+        switchToStopped();
         return;
     }
-    const std::string result = InputTest();
-    if (result != kInputOk) {
-        p_.messageBox.critical(result);
+    if (const std::optional<std::string> refusal = startRefusal()) {
+        p_.messageBox.critical(*refusal);
         return;
     }
     // Only an edited settings store gives a way outside 0 to 3; it talks top to bottom.
@@ -60,21 +59,21 @@ void Talk::SStart() {
     RepeatingTimer& timer = *p_.timers[way];
     timer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
     timer.enable();
-    DisableAll();
+    switchToStarted();
 }
 
-void Talk::DisableAll() {
+void Talk::switchToStarted() {
     p_.window.minimize();
     p_.window.setRateLocked(true);
     for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
                    TalkWindow::Button::Edit})
         p_.window.setButtonVisible(b, false);
     p_.window.setStartCaption("&Stop (F12)");
-    started_ = true;
+    talking_ = true;
     p_.window.setCaption(kCaptionStarted);
 }
 
-void Talk::EnableAll() {
+void Talk::switchToStopped() {
     for (RepeatingTimer* t : p_.timers) t->disable();
     p_.typist.dropWaiting();
     p_.window.setRateLocked(false);
@@ -82,22 +81,22 @@ void Talk::EnableAll() {
                    TalkWindow::Button::Edit})
         p_.window.setButtonVisible(b, true);
     p_.window.setStartCaption("&Start (F12)");
-    started_ = false;
-    msgPos_ = 0;
+    talking_ = false;
+    sendPosition_ = 0;
     p_.window.setCaption(kCaptionStopped);
 }
 
-void Talk::sendTick(int i) {
+void Talk::sendTick(int way) {
     const int count = p_.list.count();
     int index = -1;
-    switch (i) {
+    switch (way) {
     case 0:
-        if (msgPos_ > count - 1) msgPos_ = 0;
-        index = msgPos_;
+        if (sendPosition_ > count - 1) sendPosition_ = 0;
+        index = sendPosition_;
         break;
     case 1:
-        if (msgPos_ < 0 || msgPos_ > count - 1) msgPos_ = count - 1;
-        index = msgPos_;
+        if (sendPosition_ < 0 || sendPosition_ > count - 1) sendPosition_ = count - 1;
+        index = sendPosition_;
         break;
     case 2: {
         p_.random.reseedFromClock();
@@ -114,20 +113,20 @@ void Talk::sendTick(int i) {
     // nothing is selected): nothing is typed and talking goes on.
     if (std::optional<std::string> text = p_.list.text(index)) {
         p_.typist.typeMessage(*text);
-        if (i == 0) {
+        if (way == 0) {
             p_.list.select(index);
-            ++msgPos_;
-        } else if (i == 1) {
+            ++sendPosition_;
+        } else if (way == 1) {
             p_.list.select(index);
-            --msgPos_;
-        } else if (i == 2) {
+            --sendPosition_;
+        } else if (way == 2) {
             p_.list.select(index);
         }
     }
 
     p_.random.reseedFromClock();
     const float r = p_.random.next();
-    p_.timers[i]->setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.Delay));
+    p_.timers[way]->setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.Delay));
 }
 
 int Talk::nextPeriod(double rateSeconds, float r, int delaySeconds) {
@@ -139,12 +138,12 @@ int Talk::nextPeriod(double rateSeconds, float r, int delaySeconds) {
 void Talk::pollF12() {
     const bool down = p_.keyState.isDown(NamedKey::F12) && !p_.typist.masksHotKey();
     if (down) {
-        keyFlag_ = kHotKeyLatched;
+        f12Latched_ = true;
         return;
     }
-    if (keyFlag_ == kHotKeyLatched) {
-        SStart();
-        keyFlag_.clear();
+    if (f12Latched_) {
+        toggleTalking();
+        f12Latched_ = false;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/ports.h"
@@ -23,11 +24,10 @@ inline constexpr const char* kMainWindowTitle = "RuneScape Murmex Professional";
 inline constexpr const char* kCaptionStarted = "MRV - Started";
 inline constexpr const char* kCaptionStopped = "MRV - Stopped";
 
-inline constexpr const char* kInputOk = "1";
+// Why talking may not start, as the box says it.
 inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";
 inline constexpr const char* kRateOutOfRange = "Message rate should be between 1 and 10!";
 inline constexpr const char* kNoMessage = "There is no message to talk!";
-inline constexpr const char* kHotKeyLatched = "12";
 
 struct TalkPorts {
     TalkWindow& window;
@@ -51,32 +51,38 @@ public:
     Talk(const Talk&) = delete;
     Talk& operator=(const Talk&) = delete;
 
-    // "1" when talking may start, else the message to show.
-    std::string InputTest() const;
-    // Toggles between stopped and started.
-    void SStart();
-    void DisableAll();
-    void EnableAll();
+    // Why talking may not start now (the text for the box), or nothing when
+    // it may: the rate is checked first, then the list.
+    std::optional<std::string> startRefusal() const;
+    // The start button and F12: starts talking (or shows why not), or stops it.
+    void toggleTalking();
+    // The window's talking look: minimised, the rate locked, the list buttons
+    // hidden, the captions; the send timer is already running.
+    void switchToStarted();
+    // Stops every send timer and any message still waiting, goes back to the
+    // first message, and gives the window its stopped look.
+    void switchToStopped();
 
-    // One event of send timer i.
-    void sendTick(int i);
-    // One event of KeyCatch.
+    // One event of the send timer of that way.
+    void sendTick(int way);
+    // One event of KeyCatch, the F12 poll: a release of F12 toggles talking.
     void pollF12();
 
-    bool Started() const { return started_; }
-    // The send position. It is a full int: a list can hold more items than a
-    // 16-bit position can count.
-    int MsgPos() const { return msgPos_; }
-    const std::string& KeyFlag() const { return keyFlag_; }
+    bool isTalking() const { return talking_; }
+    // Where the next tick of way 0 or 1 reads the list. A full int: a list can
+    // hold more items than a 16-bit position can count.
+    int sendPosition() const { return sendPosition_; }
+    // F12 has been seen down and not yet released.
+    bool f12Latched() const { return f12Latched_; }
 
     // The period a tick sets: the rate plus r x 1000 x Delay, in whole ms.
     static int nextPeriod(double rateSeconds, float r, int delaySeconds);
 
 private:
     TalkPorts p_;
-    bool started_ = false;
-    int msgPos_ = 0;
-    std::string keyFlag_;
+    bool talking_ = false;
+    int sendPosition_ = 0;
+    bool f12Latched_ = false;
 };
 
 }  // namespace murmex

@@ -164,7 +164,7 @@ void Main::buildControls() {
     QWidget::setTabOrder(CmdAbout, TxtTime);
     MsgList->setFocus();
 
-    connect(CmdStart, &QPushButton::clicked, this, [this] { talk_->SStart(); });
+    connect(CmdStart, &QPushButton::clicked, this, [this] { talk_->toggleTalking(); });
 }
 
 void Main::buildMenus() {

@@ -29,8 +29,8 @@ protected:
                          .numberFormat = std::move(format)}) {}
 
     void start() {
-        talk.SStart();
-        ASSERT_TRUE(talk.Started());
+        talk.toggleTalking();
+        ASSERT_TRUE(talk.isTalking());
     }
     int runningTimer() const {
         int running = -1;
@@ -78,14 +78,14 @@ protected:
     Talk talk;
 };
 
-TEST_F(TalkTest, InputTestChecksRateThenList) {
+TEST_F(TalkTest, AStartIsRefusedForTheRateFirstThenForAnEmptyList) {
     const struct {
         const char* rate;
         int items;
-        const char* result;
+        std::optional<std::string> refusal;
     } cases[] = {
-        {"5", 3, kInputOk},          {"1", 1, kInputOk},           {"10", 1, kInputOk},
-        {"2.5", 1, kInputOk},        {" 7 ", 1, kInputOk},         {"1e1", 1, kInputOk},
+        {"5", 3, std::nullopt},      {"1", 1, std::nullopt},       {"10", 1, std::nullopt},
+        {"2.5", 1, std::nullopt},    {" 7 ", 1, std::nullopt},     {"1e1", 1, std::nullopt},
         {"0.5", 1, kRateOutOfRange}, {"10.5", 1, kRateOutOfRange}, {"-5", 1, kRateOutOfRange},
         {"", 1, kRateNotNumber},     {"abc", 1, kRateNotNumber},   {"2,5", 1, kRateNotNumber},
         {"5", 0, kNoMessage},        {"abc", 0, kRateNotNumber},   {"99", 0, kRateOutOfRange},
@@ -93,7 +93,7 @@ TEST_F(TalkTest, InputTestChecksRateThenList) {
     for (const auto& c : cases) {
         window.rate = c.rate;
         list.items.assign(static_cast<std::size_t>(c.items), "x");
-        EXPECT_EQ(talk.InputTest(), c.result) << "'" << c.rate << "' with " << c.items << " items";
+        EXPECT_EQ(talk.startRefusal(), c.refusal) << "'" << c.rate << "' with " << c.items << " items";
     }
     EXPECT_TRUE(window.calls.empty()) << "the check changes nothing";
 }
@@ -105,19 +105,19 @@ protected:
 
 TEST_F(GermanTalkTest, ACommaRatePassesAndCountsByItsLeadingNumber) {
     window.rate = "2,5";
-    EXPECT_EQ(talk.InputTest(), kInputOk);
+    EXPECT_EQ(talk.startRefusal(), std::nullopt);
     start();
     EXPECT_EQ(timers[0].period(), 2000);
     window.rate = "2.5";
-    talk.SStart();
-    EXPECT_EQ(talk.InputTest(), kRateNotNumber);
+    talk.toggleTalking();
+    EXPECT_EQ(talk.startRefusal(), kRateNotNumber);
 }
 
 TEST_F(TalkTest, ARefusedStartShowsOneBoxAndChangesNothing) {
     window.rate = "abc";
-    talk.SStart();
+    talk.toggleTalking();
     EXPECT_EQ(box.shown, std::vector<std::string>{kRateNotNumber});
-    EXPECT_FALSE(talk.Started());
+    EXPECT_FALSE(talk.isTalking());
     EXPECT_EQ(runningTimer(), -1);
     EXPECT_TRUE(window.calls.empty());
 }
@@ -133,10 +133,10 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
                                         "hide Edit", "start caption &Stop (F12)", "caption MRV - Started"}));
     window.calls.clear();
     ticks(2);
-    talk.SStart();
-    EXPECT_FALSE(talk.Started());
+    talk.toggleTalking();
+    EXPECT_FALSE(talk.isTalking());
     EXPECT_EQ(runningTimer(), -1);
-    EXPECT_EQ(talk.MsgPos(), 0);
+    EXPECT_EQ(talk.sendPosition(), 0);
     EXPECT_EQ(typist.drops, 1) << "a message still waiting to be typed is dropped";
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"unlock", "show Delete", "show AddMsg", "show About", "show Edit",
@@ -162,7 +162,7 @@ TEST_F(TalkTest, SendWaysPickTheirSequences) {
         {3, 3, {}, -1, {-1, -1}},
     };
     for (const Case& c : cases) {
-        if (talk.Started()) talk.SStart();
+        if (talk.isTalking()) talk.toggleTalking();
         list.items.clear();
         for (int i = 0; i < c.items; ++i) list.items.push_back("m" + std::to_string(i));
         list.current = c.current;
@@ -171,14 +171,14 @@ TEST_F(TalkTest, SendWaysPickTheirSequences) {
         values.Way = static_cast<std::int16_t>(c.way);
         start();
         int selectedBefore = list.current;
-        int posBefore = talk.MsgPos();
+        int posBefore = talk.sendPosition();
         std::vector<int> typed;
         for (int expected : c.expected) {
             std::vector<int> one = ticks(1);
             typed.push_back(one.at(0));
             if (c.way == 3) {
                 EXPECT_EQ(list.current, selectedBefore) << "way 3 selects nothing";
-                EXPECT_EQ(talk.MsgPos(), posBefore) << "way 3 leaves the position";
+                EXPECT_EQ(talk.sendPosition(), posBefore) << "way 3 leaves the position";
             } else if (expected >= 0) {
                 EXPECT_EQ(list.current, expected) << "the typed item is selected, way " << c.way;
             }
@@ -199,7 +199,7 @@ TEST_F(TalkTest, RandomWayStaysInsideTheListWhateverTheCount) {
         ASSERT_EQ(typist.typed.size(), 1u);
         EXPECT_EQ(typist.typed[0], "last") << count;
         EXPECT_EQ(list.current, count - 1);
-        talk.SStart();
+        talk.toggleTalking();
     }
 }
 
@@ -213,12 +213,12 @@ TEST_F(TalkTest, FollowsAListThatShrinksOrGrowsWhileTalking) {
     EXPECT_EQ(ticks(2), (std::vector<int>{2, 0})) << "a grown list lengthens the cycle";
     list.items.clear();
     EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1})) << "an empty list types nothing";
-    EXPECT_TRUE(talk.Started()) << "and talking goes on";
+    EXPECT_TRUE(talk.isTalking()) << "and talking goes on";
     EXPECT_EQ(runningTimer(), 0);
     list.items = {"x", "y"};
     EXPECT_EQ(ticks(1), (std::vector<int>{0}));
 
-    talk.SStart();
+    talk.toggleTalking();
     values.Way = 1;
     list.items = {"a", "b", "c", "d", "e"};
     start();
@@ -234,7 +234,7 @@ TEST_F(TalkTest, EachTickSetsTheNextPeriodOnItsOwnTimer) {
     ticks(3);
     EXPECT_EQ(timers[0].periods, (std::vector<int>{2500, 2500, 2500, 2500}));
 
-    talk.SStart();
+    talk.toggleTalking();
     window.rate = "10";
     values.Delay = 9;
     random.draws = {0.0f, 0.5f, 0.99999994f};
@@ -268,7 +268,7 @@ TEST_F(TalkTest, AWayChangedWhileTalkingWaitsForTheNextStart) {
     EXPECT_EQ(ticks(2), (std::vector<int>{1, 2})) << "the running timer keeps its own rule";
     EXPECT_EQ(runningTimer(), 0);
     EXPECT_EQ(timers[1].periods.size(), 0u) << "the period goes to the timer that fired";
-    talk.SStart();
+    talk.toggleTalking();
     start();
     EXPECT_EQ(runningTimer(), 1);
     EXPECT_EQ(ticks(2), (std::vector<int>{0, 2})) << "a new start begins again at 0";
@@ -284,16 +284,16 @@ TEST_F(TalkTest, AWayOutsideTheRangeTalksTopToBottom) {
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
     keys.f12Down = true;
     for (int i = 0; i < 5; ++i) keyCatch.fire();
-    EXPECT_EQ(talk.KeyFlag(), kHotKeyLatched);
-    EXPECT_FALSE(talk.Started()) << "holding the key does nothing yet";
+    EXPECT_TRUE(talk.f12Latched());
+    EXPECT_FALSE(talk.isTalking()) << "holding the key does nothing yet";
     keys.f12Down = false;
     keyCatch.fire();
-    EXPECT_TRUE(talk.Started());
-    EXPECT_EQ(talk.KeyFlag(), "");
+    EXPECT_TRUE(talk.isTalking());
+    EXPECT_FALSE(talk.f12Latched());
     keyCatch.fire();
-    EXPECT_TRUE(talk.Started()) << "one press, one toggle";
+    EXPECT_TRUE(talk.isTalking()) << "one press, one toggle";
     pressF12();
-    EXPECT_FALSE(talk.Started());
+    EXPECT_FALSE(talk.isTalking());
     EXPECT_TRUE(window.minimized);
     EXPECT_EQ(window.startCaption, "&Start (F12)");
     EXPECT_EQ(window.caption, "MRV - Stopped");
@@ -301,12 +301,12 @@ TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
 
 TEST_F(TalkTest, ARefusedStartByF12StillEmptiesTheLatch) {
     window.rate = "abc";
-    std::string latchWhileBoxOpen;
-    box.onShow = [&] { latchWhileBoxOpen = talk.KeyFlag(); };
+    bool latchedWhileBoxOpen = false;
+    box.onShow = [&] { latchedWhileBoxOpen = talk.f12Latched(); };
     pressF12();
     EXPECT_EQ(box.shown.size(), 1u);
-    EXPECT_EQ(latchWhileBoxOpen, kHotKeyLatched) << "the latch is emptied after SStart returns";
-    EXPECT_EQ(talk.KeyFlag(), "");
+    EXPECT_TRUE(latchedWhileBoxOpen) << "the latch is emptied after the toggle returns";
+    EXPECT_FALSE(talk.f12Latched());
     keyCatch.fire();
     EXPECT_EQ(box.shown.size(), 1u) << "one box per press";
 }
@@ -315,8 +315,8 @@ TEST_F(TalkTest, IgnoresAnF12ThatTheProgramTypesItself) {
     start();
     typist.masking = true;
     pressF12();
-    EXPECT_TRUE(talk.Started());
-    EXPECT_EQ(talk.KeyFlag(), "");
+    EXPECT_TRUE(talk.isTalking());
+    EXPECT_FALSE(talk.f12Latched());
 }
 
 TEST_F(TalkTest, KeyCatchPollsEvery100MsFromTheStart) {
@@ -347,7 +347,7 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
                         .typist = player,
                         .values = values,
                         .numberFormat = kEnUs});
-    talk.SStart();
+    talk.toggleTalking();
     for (int i = 0; i < 3; ++i) {
         timers[0].fire();
         while (pace.isEnabled()) pace.fire();

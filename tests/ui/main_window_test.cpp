@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {
     window->load();
     window->messages().append("hello");
     pressF12();
-    EXPECT_TRUE(window->talk().Started());
+    EXPECT_TRUE(window->talk().isTalking());
     EXPECT_EQ(window->windowTitle(), "MRV - Started");
     EXPECT_EQ(window->CmdStart->text(), "&Stop (F12)");
     EXPECT_TRUE(window->TxtTime->isReadOnly());
@@ -169,7 +169,7 @@ TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {
     EXPECT_EQ(window->Timer[0].period(), 5000);
 
     window->CmdStart->click();
-    EXPECT_FALSE(window->talk().Started());
+    EXPECT_FALSE(window->talk().isTalking());
     EXPECT_EQ(window->windowTitle(), "MRV - Stopped");
     EXPECT_EQ(window->CmdStart->text(), "&Start (F12)");
     EXPECT_FALSE(window->TxtTime->isReadOnly());
@@ -194,8 +194,8 @@ TEST_F(MainWindowTest, ARefusedStartByF12ShowsOneBoxAndEmptiesTheLatch) {
     pressF12();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(text, "There is no message to talk!");
-    EXPECT_EQ(window->talk().KeyFlag(), "");
-    EXPECT_FALSE(window->talk().Started());
+    EXPECT_FALSE(window->talk().f12Latched());
+    EXPECT_FALSE(window->talk().isTalking());
 }
 
 TEST_F(MainWindowTest, ClosingWhileTalkingWritesTheRateAndEndsAtOnce) {
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, ClosingWhileTalkingWritesTheRateAndEndsAtOnce) {
     window->messages().append("hello");
     window->TxtTime->setText("7");
     window->CmdStart->click();
-    ASSERT_TRUE(window->talk().Started());
+    ASSERT_TRUE(window->talk().isTalking());
     calls.clear();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(calls, (std::vector<std::string>{"save TxtTime 7", "end"}));

@@ -215,7 +215,7 @@ int run(int argc, char** argv) {
                         .values = values,
                         .numberFormat = systemNumberFormat()});
 
-    QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.SStart(); });
+    QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.toggleTalking(); });
     QObject::connect(&window.addButton(), &QPushButton::clicked, [&] {
         std::string text = input.ask("Add Message", "");
         if (!text.empty()) list.append(text);
@@ -233,7 +233,7 @@ int run(int argc, char** argv) {
 
     window.show();
     say("ready");
-    if (parser.isSet(startOption)) talk.SStart();
+    if (parser.isSet(startOption)) talk.toggleTalking();
     const int code = QApplication::exec();
     player.abort();  // nothing stays held or bound when the tool ends
     return code;
