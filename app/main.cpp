@@ -15,11 +15,11 @@
 #include "platform/qt/quicksave_file.h"
 #include "settings/qt/qsettings_backend.h"
 #include "settings/settings.h"
-#include "ui/frm_about.h"
-#include "ui/frm_add_msg.h"
-#include "ui/frm_start.h"
+#include "ui/about_window.h"
+#include "ui/add_message_dialog.h"
 #include "ui/main_window.h"
 #include "ui/product.h"
+#include "ui/settings_dialog.h"
 #include "ui/splash.h"
 
 #if defined(_WIN32)
@@ -110,7 +110,7 @@ int run(int argc, char** argv) {
         .showSettings =
             [&](QWidget* parent) {
                 showSettingsDialog(
-                    FrmStartDeps{
+                    SettingsDialogDeps{
                         .values = values,
                         .saveWayDelay = [&](std::int16_t way,
                                             const std::string& delay) { settings.SaveWayDelay(way, delay); },
@@ -122,8 +122,9 @@ int run(int argc, char** argv) {
             },
         .showAddMessage =
             [&](QWidget* parent) {
-                showAddMessageDialog(FrmAddMsgDeps{.list = window->messages(), .messageBox = messageBox},
-                                     window->windowIcon(), parent);
+                showAddMessageDialog(
+                    AddMessageDialogDeps{.list = window->messages(), .messageBox = messageBox},
+                    window->windowIcon(), parent);
             },
         .showAbout = [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
         .showSplash = [](QWidget* over) { showSplash(over); },

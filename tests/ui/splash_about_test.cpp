@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "qt_support.h"
-#include "ui/frm_about.h"
+#include "ui/about_window.h"
 #include "ui/product.h"
 #include "ui/splash.h"
 
@@ -225,9 +225,9 @@ TEST(SplashShowing, FollowsAnOwnerThatMovedBeforeTheFirstShowOnly) {
     EXPECT_EQ(splash.pos(), placed);
 }
 
-TEST(FrmAboutDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
+TEST(AboutWindowDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
     const QIcon icon = murmexIcon();
-    FrmAbout about(icon);
+    AboutWindow about(icon);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     EXPECT_EQ(about.objectName(), "FrmAbout");
@@ -272,10 +272,10 @@ TEST(FrmAboutDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
     }
 }
 
-TEST(FrmAboutDesign, DrawsThePictureAtItsNaturalSizeFromTheTopLeft) {
+TEST(AboutWindowDesign, DrawsThePictureAtItsNaturalSizeFromTheTopLeft) {
     const QImage picture = aboutPicture().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(picture.size(), QSize(400, 300));
-    FrmAbout about{QIcon()};
+    AboutWindow about{QIcon()};
     const QImage shot = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), QSize(365, 298));
     const QRect label1 = about.Label1()->geometry();
@@ -307,11 +307,11 @@ struct PressCase {
     bool closes;
 };
 
-class FrmAboutPress : public ::testing::TestWithParam<PressCase> {};
+class AboutWindowPress : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(FrmAboutPress, ClosesOnItsOwnSurfaceOnly) {
+TEST_P(AboutWindowPress, ClosesOnItsOwnSurfaceOnly) {
     const PressCase& c = GetParam();
-    FrmAbout about{QIcon()};
+    AboutWindow about{QIcon()};
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QPoint at = c.at;
@@ -325,7 +325,7 @@ TEST_P(FrmAboutPress, ClosesOnItsOwnSurfaceOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, FrmAboutPress,
+    Presses, AboutWindowPress,
     ::testing::Values(
         PressCase{"LeftOnTheSurface", Qt::LeftButton, Qt::NoModifier, nullptr, QPoint(300, 200), true},
         PressCase{"RightWithControl", Qt::RightButton, Qt::ControlModifier, nullptr, QPoint(5, 5), true},
@@ -337,14 +337,14 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"MiddleOnEmptyLabel3", Qt::MiddleButton, Qt::ShiftModifier, "Label3", {}, false}),
     test::ByName());
 
-TEST(FrmAboutShowing, EachShowingIsAFreshWindowEndedByAPressOrTheCloseBox) {
+TEST(AboutWindowShowing, EachShowingIsAFreshWindowEndedByAPressOrTheCloseBox) {
     test::HangGuard guard;
     Owner owner;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner.window));
     const QIcon icon = murmexIcon();
     std::vector<QString> versions;
-    auto look = [&](QWidget* modal) -> FrmAbout* {
-        auto* about = qobject_cast<FrmAbout*>(modal);
+    auto look = [&](QWidget* modal) -> AboutWindow* {
+        auto* about = qobject_cast<AboutWindow*>(modal);
         if (!about) {
             ADD_FAILURE() << "another window is modal";
             modal->close();
@@ -359,16 +359,16 @@ TEST(FrmAboutShowing, EachShowingIsAFreshWindowEndedByAPressOrTheCloseBox) {
     };
 
     whenModal([&](QWidget* modal) {
-        if (FrmAbout* about = look(modal)) click(about, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
+        if (AboutWindow* about = look(modal)) click(about, Qt::LeftButton, Qt::NoModifier, QPoint(300, 200));
     });
     showAbout(icon, &owner.window);
-    EXPECT_FALSE(anyTopLevel("murmex::FrmAbout")) << "discarded once closed";
+    EXPECT_FALSE(anyTopLevel("murmex::AboutWindow")) << "discarded once closed";
 
     whenModal([&](QWidget* modal) {
-        if (FrmAbout* about = look(modal)) about->close();  // as its close box does
+        if (AboutWindow* about = look(modal)) about->close();  // as its close box does
     });
     showAbout(icon, &owner.window);
-    EXPECT_FALSE(anyTopLevel("murmex::FrmAbout"));
+    EXPECT_FALSE(anyTopLevel("murmex::AboutWindow"));
 
     EXPECT_EQ(versions, (std::vector<QString>{"v1.8", "v1.8"}));
 }

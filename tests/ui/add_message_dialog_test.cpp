@@ -1,4 +1,4 @@
-#include "ui/frm_add_msg.h"
+#include "ui/add_message_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ using test::clickButton;
 using test::Log;
 using test::PrintTo;
 using test::testIcon;
-using RecordingBox = test::RecordingBox<FrmAddMsg>;
+using RecordingBox = test::RecordingBox<AddMessageDialog>;
 using test::whenModal;
 
 // A list in memory that logs every change made to it.
@@ -70,11 +70,11 @@ private:
 };
 
 struct Harness {
-    FrmAddMsgDeps deps() { return FrmAddMsgDeps{.list = list, .messageBox = box}; }
+    AddMessageDialogDeps deps() { return AddMessageDialogDeps{.list = list, .messageBox = box}; }
 
     // A dialog made and shown the way showAddMessageDialog does, but not waited on.
-    std::unique_ptr<FrmAddMsg> open() {
-        auto dialog = std::make_unique<FrmAddMsg>(deps(), icon);
+    std::unique_ptr<AddMessageDialog> open() {
+        auto dialog = std::make_unique<AddMessageDialog>(deps(), icon);
         dialog->show();
         return dialog;
     }
@@ -99,7 +99,7 @@ int chosen(const std::array<QRadioButton*, N>& options) {
     return found;
 }
 
-void choose(FrmAddMsg& dialog, int color, int effect) {
+void choose(AddMessageDialog& dialog, int color, int effect) {
     clickButton(dialog.OptColor()[color]);
     clickButton(dialog.OptEffect()[effect]);
     ASSERT_EQ(chosen(dialog.OptColor()), color);
@@ -154,9 +154,9 @@ QString captionOf(QWidget* widget) {
     return "?";
 }
 
-TEST(FrmAddMsgDesign, EachControlStandsWhereTheDesignPutsIt) {
+TEST(AddMessageDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
     Harness h;
-    FrmAddMsg designed(h.deps(), h.icon);
+    AddMessageDialog designed(h.deps(), h.icon);
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.name);
         auto* widget = designed.findChild<QWidget*>(p.name);
@@ -168,10 +168,10 @@ TEST(FrmAddMsgDesign, EachControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(widget->font().family(), "Verdana");
         EXPECT_EQ(widget->font().pointSizeF(), p.points);
     }
-    for (int i = 0; i < FrmAddMsg::kColorCount; ++i) {
+    for (int i = 0; i < AddMessageDialog::kColorCount; ++i) {
         EXPECT_EQ(designed.OptColor()[i]->objectName(), QString("OptColor%1").arg(i)) << "follows the index";
     }
-    for (int i = 0; i < FrmAddMsg::kEffectCount; ++i) {
+    for (int i = 0; i < AddMessageDialog::kEffectCount; ++i) {
         EXPECT_EQ(designed.OptEffect()[i]->objectName(), QString("OptEffect%1").arg(i))
             << "follows the index";
     }
@@ -183,9 +183,9 @@ TEST(FrmAddMsgDesign, EachControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(designed.CmdCancel()->objectName(), "CmdCancel");
 }
 
-TEST(FrmAddMsgDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
+TEST(AddMessageDialogDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
     Harness h;
-    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    std::unique_ptr<AddMessageDialog> dialog = h.open();
     EXPECT_EQ(dialog->objectName(), "FrmAddMsg");
     EXPECT_EQ(dialog->windowTitle(), "Add Message");
     EXPECT_EQ(dialog->size(), QSize(452, 158)) << "6780 x 2370 twips";
@@ -220,9 +220,9 @@ TEST(FrmAddMsgDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
     EXPECT_TRUE(h.log.empty()) << "opening adds nothing";
 }
 
-TEST(FrmAddMsgOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) {
+TEST(AddMessageDialogOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) {
     Harness h;
-    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     EXPECT_EQ(dialog->TxtMsg()->text(), "");
@@ -283,11 +283,11 @@ const AddCase kAddCases[] = {
     {"LooksLikeATag", kNone, kNone, "red:", "", ""},
 };
 
-class FrmAddMsgAdd : public ::testing::TestWithParam<AddCase>, protected Harness {};
+class AddMessageDialogAdd : public ::testing::TestWithParam<AddCase>, protected Harness {};
 
-TEST_P(FrmAddMsgAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
+TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
     const AddCase& c = GetParam();
-    std::unique_ptr<FrmAddMsg> dialog = open();
+    std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, c.color, c.effect);
     dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
     clickButton(dialog->CmdAdd());
@@ -299,11 +299,11 @@ TEST_P(FrmAddMsgAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Compose, FrmAddMsgAdd, ::testing::ValuesIn(kAddCases), test::ByName());
+INSTANTIATE_TEST_SUITE_P(Compose, AddMessageDialogAdd, ::testing::ValuesIn(kAddCases), test::ByName());
 
-TEST(FrmAddMsgText, HasNoLengthLimit) {
+TEST(AddMessageDialogText, HasNoLengthLimit) {
     Harness h;
-    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    std::unique_ptr<AddMessageDialog> dialog = h.open();
     const std::string longText(70000, 'x');  // beyond a QLineEdit's own limit of 32767
     dialog->TxtMsg()->insert(QString::fromStdString(longText));
     dialog->TxtMsg()->end(false);
@@ -322,11 +322,11 @@ struct BlankCase {
     bool byEnter;  // Enter in the text box, otherwise a click on Add
 };
 
-class FrmAddMsgBlank : public ::testing::TestWithParam<BlankCase>, protected Harness {};
+class AddMessageDialogBlank : public ::testing::TestWithParam<BlankCase>, protected Harness {};
 
-TEST_P(FrmAddMsgBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
+TEST_P(AddMessageDialogBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
     const BlankCase& c = GetParam();
-    std::unique_ptr<FrmAddMsg> dialog = open();
+    std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kRed, kShake);
     dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
     auto add = [&] {
@@ -354,7 +354,7 @@ TEST_P(FrmAddMsgBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, FrmAddMsgBlank,
+INSTANTIATE_TEST_SUITE_P(Text, AddMessageDialogBlank,
                          ::testing::Values(BlankCase{"Empty", "", false}, BlankCase{"OneBlank", " ", false},
                                            BlankCase{"Blanks", "     ", false},
                                            BlankCase{"BlanksByEnter", "   ", true},
@@ -370,11 +370,11 @@ struct EnterCase {
     Qt::KeyboardModifiers modifiers;
 };
 
-class FrmAddMsgEnter : public ::testing::TestWithParam<EnterCase>, protected Harness {};
+class AddMessageDialogEnter : public ::testing::TestWithParam<EnterCase>, protected Harness {};
 
-TEST_P(FrmAddMsgEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
+TEST_P(AddMessageDialogEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
     const EnterCase& c = GetParam();
-    std::unique_ptr<FrmAddMsg> dialog = open();
+    std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kGlow3, kScroll);
     dialog->TxtMsg()->setFocus();
     QTest::keyClicks(dialog->TxtMsg(), "hi there");
@@ -385,7 +385,7 @@ TEST_P(FrmAddMsgEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, FrmAddMsgEnter,
+    Keys, AddMessageDialogEnter,
     ::testing::Values(EnterCase{"Return", Qt::Key_Return, Qt::NoModifier},
                       EnterCase{"ShiftReturn", Qt::Key_Return, Qt::ShiftModifier},
                       EnterCase{"CtrlReturn", Qt::Key_Return, Qt::ControlModifier},
@@ -403,13 +403,13 @@ struct IdleKeyCase {
     Qt::Key key;
 };
 
-class FrmAddMsgIdleKeys : public ::testing::TestWithParam<IdleKeyCase>, protected Harness {};
+class AddMessageDialogIdleKeys : public ::testing::TestWithParam<IdleKeyCase>, protected Harness {};
 
 // Escape has no binding, and Enter adds only from the text box: keys that a
 // control lets pass do not add on the dialog's behalf.
-TEST_P(FrmAddMsgIdleKeys, LeaveTheDialogOpenAndAddNothing) {
+TEST_P(AddMessageDialogIdleKeys, LeaveTheDialogOpenAndAddNothing) {
     const IdleKeyCase& c = GetParam();
-    std::unique_ptr<FrmAddMsg> dialog = open();
+    std::unique_ptr<AddMessageDialog> dialog = open();
     dialog->TxtMsg()->insert("hi");
     auto* focus = dialog->findChild<QWidget*>(c.focus);
     ASSERT_NE(focus, nullptr);
@@ -420,7 +420,7 @@ TEST_P(FrmAddMsgIdleKeys, LeaveTheDialogOpenAndAddNothing) {
     EXPECT_EQ(dialog->TxtMsg()->text(), "hi");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FrmAddMsgIdleKeys,
+INSTANTIATE_TEST_SUITE_P(Keys, AddMessageDialogIdleKeys,
                          ::testing::Values(IdleKeyCase{"EscapeInTheTextBox", "TxtMsg", Qt::Key_Escape},
                                            IdleKeyCase{"EscapeOnAColour", "OptColor3", Qt::Key_Escape},
                                            IdleKeyCase{"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},
@@ -430,9 +430,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, FrmAddMsgIdleKeys,
                                            IdleKeyCase{"ReturnOnCancel", "CmdCancel", Qt::Key_Return}),
                          test::ByName());
 
-TEST(FrmAddMsgKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
+TEST(AddMessageDialogKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
     Harness h;
-    std::unique_ptr<FrmAddMsg> dialog = h.open();
+    std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     dialog->TxtMsg()->insert("hi");
@@ -453,13 +453,13 @@ TEST(FrmAddMsgKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
 
 struct LeaveCase {
     const char* name;
-    void (*leave)(FrmAddMsg&);
+    void (*leave)(AddMessageDialog&);
 };
 
-class FrmAddMsgLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
+class AddMessageDialogLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
 
-TEST_P(FrmAddMsgLeave, ClosesAndAppendsNothing) {
-    std::unique_ptr<FrmAddMsg> dialog = open();
+TEST_P(AddMessageDialogLeave, ClosesAndAppendsNothing) {
+    std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kFlash1, kWave2);
     QTest::keyClicks(dialog->TxtMsg(), "not this");
     GetParam().leave(*dialog);
@@ -468,16 +468,16 @@ TEST_P(FrmAddMsgLeave, ClosesAndAppendsNothing) {
     EXPECT_TRUE(log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Close, FrmAddMsgLeave,
+INSTANTIATE_TEST_SUITE_P(Close, AddMessageDialogLeave,
                          ::testing::Values(LeaveCase{"Cancel",
-                                                     [](FrmAddMsg& d) { clickButton(d.CmdCancel()); }},
-                                           LeaveCase{"CloseBox", [](FrmAddMsg& d) { d.close(); }}),
+                                                     [](AddMessageDialog& d) { clickButton(d.CmdCancel()); }},
+                                           LeaveCase{"CloseBox", [](AddMessageDialog& d) { d.close(); }}),
                          test::ByName());
 
 // ---------------------------------------------------------------------------
 // With the main window's list
 
-TEST(FrmAddMsgList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
+TEST(AddMessageDialogList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     QListWidget widget;
     ListMessages list(widget);
     for (const char* text : {"one", "two", "three"}) list.append(text);
@@ -486,7 +486,7 @@ TEST(FrmAddMsgList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     RecordingBox box(log);
     const QIcon icon = testIcon();
 
-    FrmAddMsg dialog(FrmAddMsgDeps{.list = list, .messageBox = box}, icon);
+    AddMessageDialog dialog(AddMessageDialogDeps{.list = list, .messageBox = box}, icon);
     dialog.show();
     choose(dialog, kWhite, kNone);
     QTest::keyClicks(dialog.TxtMsg(), "two");
@@ -505,9 +505,9 @@ TEST(FrmAddMsgList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
 
 // Calls act with the open dialog, failing and closing whatever is modal if it
 // is no Add Message dialog.
-void whenAddDialog(std::function<void(FrmAddMsg&)> act) {
+void whenAddDialog(std::function<void(AddMessageDialog&)> act) {
     whenModal([act = std::move(act)](QWidget* modal) {
-        auto* dialog = qobject_cast<FrmAddMsg*>(modal);
+        auto* dialog = qobject_cast<AddMessageDialog*>(modal);
         if (!dialog) {
             ADD_FAILURE() << "the modal window is no Add Message dialog";
             modal->close();
@@ -520,8 +520,8 @@ void whenAddDialog(std::function<void(FrmAddMsg&)> act) {
 TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
     Harness h;
     test::HangGuard guard;
-    std::vector<QPointer<FrmAddMsg>> shown;
-    auto expectFresh = [](FrmAddMsg& dialog) {
+    std::vector<QPointer<AddMessageDialog>> shown;
+    auto expectFresh = [](AddMessageDialog& dialog) {
         EXPECT_TRUE(dialog.isModal());
         EXPECT_EQ(dialog.TxtMsg()->text(), "");
         EXPECT_EQ(chosen(dialog.OptColor()), kNone);
@@ -530,7 +530,7 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
     };
 
     for (int i = 0; i < 2; ++i) {
-        whenAddDialog([&](FrmAddMsg& dialog) {
+        whenAddDialog([&](AddMessageDialog& dialog) {
             shown.emplace_back(&dialog);
             expectFresh(dialog);
             choose(dialog, kGlow1, kWave);
@@ -540,7 +540,7 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
         showAddMessageDialog(h.deps(), h.icon, nullptr);
     }
 
-    whenAddDialog([&](FrmAddMsg& dialog) {
+    whenAddDialog([&](AddMessageDialog& dialog) {
         shown.emplace_back(&dialog);
         expectFresh(dialog);
         clickButton(dialog.CmdCancel());
@@ -550,7 +550,8 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
     EXPECT_EQ(h.log, (Log{"append glow1:wave:hello", "append glow1:wave:hello"}))
         << "no check for duplicates";
     ASSERT_EQ(shown.size(), 3u);
-    for (const QPointer<FrmAddMsg>& dialog : shown) EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
+    for (const QPointer<AddMessageDialog>& dialog : shown)
+        EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
 }
 
 // Calls act once with the active modal message box, as soon as there is one.
@@ -573,7 +574,7 @@ TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
     const QIcon icon = testIcon();
     test::HangGuard guard;
     int boxes = 0;
-    whenAddDialog([&](FrmAddMsg& dialog) {
+    whenAddDialog([&](AddMessageDialog& dialog) {
         QTest::keyClicks(dialog.TxtMsg(), "  ");
         whenBox([&](QMessageBox* box) {
             ++boxes;
@@ -590,7 +591,7 @@ TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
         EXPECT_EQ(dialog.TxtMsg()->text(), "  ");
         clickButton(dialog.CmdCancel());
     });
-    showAddMessageDialog(FrmAddMsgDeps{.list = list, .messageBox = realBox}, icon, nullptr);
+    showAddMessageDialog(AddMessageDialogDeps{.list = list, .messageBox = realBox}, icon, nullptr);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(log.empty());
 }

@@ -1,4 +1,4 @@
-#include "ui/frm_start.h"
+#include "ui/settings_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,14 @@ using test::clickButton;
 using test::Log;
 using test::PrintTo;
 using test::testIcon;
-using RecordingBox = test::RecordingBox<FrmStart>;
+using RecordingBox = test::RecordingBox<SettingsDialog>;
 using test::whenModal;
 
 // The values, the store and the main window as the dialog sees them, logging
 // every write and refresh in order, with the values at the time of the call.
 struct Harness {
-    FrmStartDeps deps() {
-        return FrmStartDeps{
+    SettingsDialogDeps deps() {
+        return SettingsDialogDeps{
             .values = values,
             .saveWayDelay =
                 [this](std::int16_t way, const std::string& delayText) {
@@ -55,9 +55,9 @@ struct Harness {
     }
 
     // A dialog made and shown the way showSettingsDialog does, but not waited on.
-    std::unique_ptr<FrmStart> open(std::int16_t way, std::int16_t delay) {
+    std::unique_ptr<SettingsDialog> open(std::int16_t way, std::int16_t delay) {
         values = ProgramValues{way, delay};
-        auto dialog = std::make_unique<FrmStart>(deps(), icon);
+        auto dialog = std::make_unique<SettingsDialog>(deps(), icon);
         dialog->show();
         return dialog;
     }
@@ -69,16 +69,16 @@ struct Harness {
 };
 
 // Replaces the delay text by typing, as far as the box lets the user type.
-void typeDelay(FrmStart& dialog, const char* text) {
+void typeDelay(SettingsDialog& dialog, const char* text) {
     QLineEdit* box = dialog.Text1();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, QString::fromUtf8(text));
 }
 
-int checkedWay(const FrmStart& dialog) {
+int checkedWay(const SettingsDialog& dialog) {
     int checked = -1;
-    for (int i = 0; i < FrmStart::kWayCount; ++i) {
+    for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
         if (dialog.OptWay()[i]->isChecked()) {
             EXPECT_EQ(checked, -1) << "two options chosen";
             checked = i;
@@ -119,10 +119,10 @@ QString captionOf(QWidget* widget) {
     return "?";
 }
 
-TEST(FrmStartDesign, EachControlStandsWhereTheDesignPutsIt) {
+TEST(SettingsDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
     Harness h;
     h.values = ProgramValues{0, 1};  // as on a first start, where Text1 shows its design text
-    FrmStart designed(h.deps(), h.icon);
+    SettingsDialog designed(h.deps(), h.icon);
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.name);
         auto* widget = designed.findChild<QWidget*>(p.name);
@@ -134,7 +134,7 @@ TEST(FrmStartDesign, EachControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(widget->font().family(), "Verdana") << "the dialog's font reaches every control";
         EXPECT_EQ(widget->font().pointSizeF(), 8.25);
     }
-    for (int i = 0; i < FrmStart::kWayCount; ++i) {
+    for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
         EXPECT_EQ(designed.OptWay()[i]->objectName(), QString("OptWay%1").arg(i))
             << "the array follows the index";
     }
@@ -143,9 +143,9 @@ TEST(FrmStartDesign, EachControlStandsWhereTheDesignPutsIt) {
     EXPECT_EQ(designed.Text1()->objectName(), "Text1");
 }
 
-TEST(FrmStartDesign, IsAFixedDialogWithACloseBoxOnly) {
+TEST(SettingsDialogDesign, IsAFixedDialogWithACloseBoxOnly) {
     Harness h;
-    std::unique_ptr<FrmStart> dialog = h.open(0, 1);
+    std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(dialog->objectName(), "FrmStart");
     EXPECT_EQ(dialog->windowTitle(), "Settings");
     EXPECT_EQ(dialog->size(), QSize(272, 181)) << "4080 x 2715 twips";
@@ -183,11 +183,11 @@ struct LoadCase {
     const char* text;
 };
 
-class FrmStartLoad : public ::testing::TestWithParam<LoadCase>, protected Harness {};
+class SettingsDialogLoad : public ::testing::TestWithParam<LoadCase>, protected Harness {};
 
-TEST_P(FrmStartLoad, ShowsTheCurrentWayAndDelay) {
+TEST_P(SettingsDialogLoad, ShowsTheCurrentWayAndDelay) {
     const LoadCase& c = GetParam();
-    std::unique_ptr<FrmStart> dialog = open(c.way, c.delay);
+    std::unique_ptr<SettingsDialog> dialog = open(c.way, c.delay);
     EXPECT_EQ(checkedWay(*dialog), c.chosen);
     EXPECT_EQ(dialog->Text1()->text().toStdString(), c.text) << "the text stands whole";
     EXPECT_EQ(dialog->windowIcon().cacheKey(), icon.cacheKey());
@@ -201,7 +201,7 @@ TEST_P(FrmStartLoad, ShowsTheCurrentWayAndDelay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Values, FrmStartLoad,
+    Values, SettingsDialogLoad,
     ::testing::Values(LoadCase{"FirstStart", 0, 1, 0, "1"}, LoadCase{"BottomToTopNine", 1, 9, 1, "9"},
                       LoadCase{"RandomNoDelay", 2, 0, 2, "0"}, LoadCase{"OnlySelected", 3, 4, 3, "4"},
                       LoadCase{"WayAboveTheOptions", 7, 5, -1, "5"}, LoadCase{"NegativeWay", -1, 1, -1, "1"},
@@ -209,9 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"SmallestDelay", 1, -32768, 1, "-32768"}),
     test::ByName());
 
-TEST(FrmStartFirstStart, ShowsOneAndTopToBottom) {
+TEST(SettingsDialogFirstStart, ShowsOneAndTopToBottom) {
     Harness h;
-    std::unique_ptr<FrmStart> dialog = h.open(0, 1);
+    std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(dialog->Text1()->text(), "1");
     ASSERT_TRUE(dialog->OptWay()[0]->isChecked());
     EXPECT_EQ(dialog->OptWay()[0]->text(), "Top to bottom");
@@ -274,11 +274,11 @@ const TypingCase kTypingCases[] = {
      "8"},
 };
 
-class FrmStartTyping : public ::testing::TestWithParam<TypingCase>, protected Harness {};
+class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protected Harness {};
 
-TEST_P(FrmStartTyping, TakesOneCharacterAtMost) {
+TEST_P(SettingsDialogTyping, TakesOneCharacterAtMost) {
     const TypingCase& c = GetParam();
-    std::unique_ptr<FrmStart> dialog = open(0, c.delay);
+    std::unique_ptr<SettingsDialog> dialog = open(0, c.delay);
     QLineEdit* edit = dialog->Text1();
     edit->setFocus();
     edit->end(false);
@@ -286,7 +286,7 @@ TEST_P(FrmStartTyping, TakesOneCharacterAtMost) {
     EXPECT_EQ(edit->text().toStdString(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text1, FrmStartTyping, ::testing::ValuesIn(kTypingCases), test::ByName());
+INSTANTIATE_TEST_SUITE_P(Text1, SettingsDialogTyping, ::testing::ValuesIn(kTypingCases), test::ByName());
 
 // ---------------------------------------------------------------------------
 // OK
@@ -300,11 +300,11 @@ struct OkCase {
     const char* savedDelay;
 };
 
-class FrmStartOk : public ::testing::TestWithParam<OkCase>, protected Harness {};
+class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected Harness {};
 
-TEST_P(FrmStartOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
+TEST_P(SettingsDialogOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
     const OkCase& c = GetParam();
-    std::unique_ptr<FrmStart> dialog = open(c.way, c.delay);
+    std::unique_ptr<SettingsDialog> dialog = open(c.way, c.delay);
     if (c.choose >= 0) clickButton(dialog->OptWay()[c.choose]);
     if (c.typed) typeDelay(*dialog, c.typed);
     clickButton(dialog->CmdStart());
@@ -318,7 +318,7 @@ TEST_P(FrmStartOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Confirm, FrmStartOk,
+INSTANTIATE_TEST_SUITE_P(Confirm, SettingsDialogOk,
                          ::testing::Values(OkCase{"NothingChangedStillWrites", 0, 1, -1, nullptr, 0, 1, "1"},
                                            OkCase{"NewWayAndNoDelay", 0, 1, 2, "0", 2, 0, "0"},
                                            OkCase{"OnlySelectedNine", 1, 3, 3, "9", 3, 9, "9"},
@@ -337,11 +337,11 @@ struct NotANumber {
     const char* text;
 };
 
-class FrmStartRefuses : public ::testing::TestWithParam<NotANumber>, protected Harness {};
+class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, protected Harness {};
 
-TEST_P(FrmStartRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
+TEST_P(SettingsDialogRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
     const std::string text = GetParam().text;
-    std::unique_ptr<FrmStart> dialog = open(1, 3);
+    std::unique_ptr<SettingsDialog> dialog = open(1, 3);
     clickButton(dialog->OptWay()[2]);
     typeDelay(*dialog, text.c_str());
     ASSERT_EQ(dialog->Text1()->text().toStdString(), text);
@@ -362,7 +362,7 @@ TEST_P(FrmStartRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Text1, FrmStartRefuses,
+INSTANTIATE_TEST_SUITE_P(Text1, SettingsDialogRefuses,
                          ::testing::Values(NotANumber{"Empty", ""}, NotANumber{"Letter", "a"},
                                            NotANumber{"Blank", " "}, NotANumber{"Minus", "-"},
                                            NotANumber{"Plus", "+"}, NotANumber{"Point", "."},
@@ -374,13 +374,13 @@ INSTANTIATE_TEST_SUITE_P(Text1, FrmStartRefuses,
 
 struct LeaveCase {
     const char* name;
-    void (*leave)(FrmStart&);
+    void (*leave)(SettingsDialog&);
 };
 
-class FrmStartLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
+class SettingsDialogLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
 
-TEST_P(FrmStartLeave, ClosesAndChangesNothing) {
-    std::unique_ptr<FrmStart> dialog = open(1, 3);
+TEST_P(SettingsDialogLeave, ClosesAndChangesNothing) {
+    std::unique_ptr<SettingsDialog> dialog = open(1, 3);
     clickButton(dialog->OptWay()[3]);
     typeDelay(*dialog, "7");
     GetParam().leave(*dialog);
@@ -391,10 +391,10 @@ TEST_P(FrmStartLeave, ClosesAndChangesNothing) {
     EXPECT_EQ(values.Delay, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Close, FrmStartLeave,
+INSTANTIATE_TEST_SUITE_P(Close, SettingsDialogLeave,
                          ::testing::Values(LeaveCase{"Cancel",
-                                                     [](FrmStart& d) { clickButton(d.CmdCancel()); }},
-                                           LeaveCase{"CloseBox", [](FrmStart& d) { d.close(); }}),
+                                                     [](SettingsDialog& d) { clickButton(d.CmdCancel()); }},
+                                           LeaveCase{"CloseBox", [](SettingsDialog& d) { d.close(); }}),
                          test::ByName());
 
 struct KeyCase {
@@ -403,11 +403,11 @@ struct KeyCase {
     Qt::Key key;
 };
 
-class FrmStartKeys : public ::testing::TestWithParam<KeyCase>, protected Harness {};
+class SettingsDialogKeys : public ::testing::TestWithParam<KeyCase>, protected Harness {};
 
-TEST_P(FrmStartKeys, HaveNoMeaningForTheDialog) {
+TEST_P(SettingsDialogKeys, HaveNoMeaningForTheDialog) {
     const KeyCase& c = GetParam();
-    std::unique_ptr<FrmStart> dialog = open(0, 1);
+    std::unique_ptr<SettingsDialog> dialog = open(0, 1);
     auto* focus = dialog->findChild<QWidget*>(c.focus);
     ASSERT_NE(focus, nullptr);
     focus->setFocus();
@@ -418,7 +418,7 @@ TEST_P(FrmStartKeys, HaveNoMeaningForTheDialog) {
     EXPECT_EQ(values.Delay, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FrmStartKeys,
+INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
                          ::testing::Values(KeyCase{"EscapeInTheDelayBox", "Text1", Qt::Key_Escape},
                                            KeyCase{"EscapeOnAnOption", "OptWay0", Qt::Key_Escape},
                                            KeyCase{"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FrmStartKeys,
 // ---------------------------------------------------------------------------
 // The keyboard focus
 
-std::vector<QString> tabStops(FrmStart& dialog) {
+std::vector<QString> tabStops(SettingsDialog& dialog) {
     std::vector<QString> order;
     QWidget* first = dialog.OptWay()[0];
     QWidget* widget = first;
@@ -443,9 +443,9 @@ std::vector<QString> tabStops(FrmStart& dialog) {
     return order;
 }
 
-TEST(FrmStartFocus, TheTabOrderFollowsTheDesignAndSkipsFramesAndLabels) {
+TEST(SettingsDialogFocus, TheTabOrderFollowsTheDesignAndSkipsFramesAndLabels) {
     Harness h;
-    std::unique_ptr<FrmStart> dialog = h.open(0, 1);
+    std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(tabStops(*dialog), (std::vector<QString>{"OptWay0", "OptWay1", "OptWay2", "CmdStart",
                                                        "CmdCancel", "OptWay3", "Text1"}));
 }
@@ -456,13 +456,13 @@ struct TabCase {
     std::vector<QString> visited;  // from the focus at opening, Tab after Tab
 };
 
-class FrmStartTabbing : public ::testing::TestWithParam<TabCase>, protected Harness {};
+class SettingsDialogTabbing : public ::testing::TestWithParam<TabCase>, protected Harness {};
 
 // Tab enters the option group at one option only, the one with the focus last,
 // as the arrow keys move among the options.
-TEST_P(FrmStartTabbing, StartsOnTheChosenOptionAndVisitsTheGroupOnce) {
+TEST_P(SettingsDialogTabbing, StartsOnTheChosenOptionAndVisitsTheGroupOnce) {
     const TabCase& c = GetParam();
-    std::unique_ptr<FrmStart> dialog = open(c.way, 1);
+    std::unique_ptr<SettingsDialog> dialog = open(c.way, 1);
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     std::vector<QString> visited;
@@ -476,7 +476,7 @@ TEST_P(FrmStartTabbing, StartsOnTheChosenOptionAndVisitsTheGroupOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tab, FrmStartTabbing,
+    Tab, SettingsDialogTabbing,
     ::testing::Values(TabCase{"TopToBottom", 0, {"OptWay0", "CmdStart", "CmdCancel", "Text1", "OptWay0"}},
                       TabCase{"OnlySelected", 3, {"OptWay3", "Text1", "CmdStart", "CmdCancel", "OptWay3"}},
                       TabCase{"NoChoice", 7, {"OptWay0", "CmdStart", "CmdCancel", "Text1", "OptWay0"}}),
@@ -500,9 +500,9 @@ void whenBox(std::function<void(QMessageBox*)> act) {
 
 // Calls act with the open dialog, failing and closing whatever is modal if it
 // is no Settings dialog.
-void whenSettings(std::function<void(FrmStart&)> act) {
+void whenSettings(std::function<void(SettingsDialog&)> act) {
     whenModal([act = std::move(act)](QWidget* modal) {
-        auto* dialog = qobject_cast<FrmStart*>(modal);
+        auto* dialog = qobject_cast<SettingsDialog*>(modal);
         if (!dialog) {
             ADD_FAILURE() << "the modal window is no Settings dialog";
             modal->close();
@@ -516,10 +516,10 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     Harness h;
     h.values = ProgramValues{0, 1};
     test::HangGuard guard;
-    std::vector<QPointer<FrmStart>> shown;
+    std::vector<QPointer<SettingsDialog>> shown;
 
     // Changed, then cancelled.
-    whenSettings([&](FrmStart& dialog) {
+    whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_TRUE(dialog.isModal());
         clickButton(dialog.OptWay()[2]);
@@ -529,7 +529,7 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     showSettingsDialog(h.deps(), h.icon, nullptr);
 
     // The cancelled choices are gone; this time OK.
-    whenSettings([&](FrmStart& dialog) {
+    whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_EQ(checkedWay(dialog), 0);
         EXPECT_EQ(dialog.Text1()->text(), "1");
@@ -541,7 +541,7 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     EXPECT_EQ(h.log, (Log{"save Way 1 Delay 6", "showWay 1 6"}));
 
     // The confirmed ones are shown.
-    whenSettings([&](FrmStart& dialog) {
+    whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_EQ(checkedWay(dialog), 1);
         EXPECT_EQ(dialog.Text1()->text(), "6");
@@ -550,7 +550,8 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     showSettingsDialog(h.deps(), h.icon, nullptr);
 
     ASSERT_EQ(shown.size(), 3u);
-    for (const QPointer<FrmStart>& dialog : shown) EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
+    for (const QPointer<SettingsDialog>& dialog : shown)
+        EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
     EXPECT_EQ(h.log.size(), 2u);
 }
 
@@ -558,11 +559,11 @@ TEST(ShowSettingsDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
     Harness h;
     h.values = ProgramValues{2, 4};
     QtMessageBox realBox;
-    FrmStartDeps deps = h.deps();
-    FrmStartDeps withRealBox{deps.values, deps.saveWayDelay, deps.showWay, realBox, deps.numberFormat};
+    SettingsDialogDeps deps = h.deps();
+    SettingsDialogDeps withRealBox{deps.values, deps.saveWayDelay, deps.showWay, realBox, deps.numberFormat};
     test::HangGuard guard;
     int boxes = 0;
-    whenSettings([&](FrmStart& dialog) {
+    whenSettings([&](SettingsDialog& dialog) {
         typeDelay(dialog, "");
         whenBox([&](QMessageBox* box) {
             ++boxes;

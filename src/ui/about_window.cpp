@@ -1,4 +1,4 @@
-#include "ui/frm_about.h"
+#include "ui/about_window.h"
 #include "ui/design.h"
 
 #include <QGuiApplication>
@@ -31,12 +31,12 @@ QLabel* makePictureLabel(const char* name, const QString& caption, const QRect& 
 
 }  // namespace
 
-FrmAbout::FrmAbout(const QIcon& icon, QWidget* parent) : QWidget(parent), picture_(aboutPicture()) {
+AboutWindow::AboutWindow(const QIcon& icon, QWidget* parent) : QWidget(parent), picture_(aboutPicture()) {
     build(icon);
     load();
 }
 
-void FrmAbout::build(const QIcon& icon) {
+void AboutWindow::build(const QIcon& icon) {
     setObjectName("FrmAbout");
     setWindowTitle(QStringLiteral("About..."));
     makeFixedDialog(*this, kInnerWidthTwips, kInnerHeightTwips);
@@ -54,26 +54,26 @@ void FrmAbout::build(const QIcon& icon) {
     label3_->setWordWrap(true);
 }
 
-void FrmAbout::load() {
+void AboutWindow::load() {
     // The label's first text is replaced, not extended; the label then fits the text.
     label1_->setText(QStringLiteral("v") + programVersionText());
     label1_->adjustSize();
     centreOnScreenWhenShown(*this);
 }
 
-void FrmAbout::paintEvent(QPaintEvent*) {
+void AboutWindow::paintEvent(QPaintEvent*) {
     // At its natural size from the top-left corner; the window cuts off the rest.
     QPainter painter(this);
     painter.drawPixmap(0, 0, picture_);
 }
 
-void FrmAbout::mousePressEvent(QMouseEvent* event) {
+void AboutWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     close();
 }
 
 void showAbout(const QIcon& icon, QWidget* parent) {
-    showFresh<FrmAbout>(icon, parent);
+    showFresh<AboutWindow>(icon, parent);
 }
 
 }  // namespace murmex

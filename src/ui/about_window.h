@@ -11,13 +11,13 @@ class QPaintEvent;
 
 namespace murmex {
 
-class FrmAbout final : public QWidget {
+class AboutWindow final : public QWidget {
     Q_OBJECT
 
 public:
     // Builds the window and fills it in: load() writes the version into
     // Label1. `icon` is the main window's icon.
-    explicit FrmAbout(const QIcon& icon, QWidget* parent = nullptr);
+    explicit AboutWindow(const QIcon& icon, QWidget* parent = nullptr);
 
     QLabel* Label1() const { return label1_; }
     QLabel* Label2() const { return label2_; }

@@ -26,7 +26,7 @@ namespace murmex {
 inline constexpr char kInvalidDelayNumber[] = "Invalid Delay Number";
 
 // What the dialog reads and writes outside itself.
-struct FrmStartDeps {
+struct SettingsDialogDeps {
     ProgramValues& values;  // Way and Delay: read when the dialog opens, set by OK
     // Writes the entry "Way" with the decimal text of way, then "Delay" with delayText.
     std::function<void(std::int16_t way, const std::string& delayText)> saveWayDelay;
@@ -41,7 +41,7 @@ struct FrmStartDeps {
 // the rounded number does not fit 16 bits.
 std::optional<std::int16_t> delayFromDialogText(std::string_view text, const NumberFormat& format);
 
-class FrmStart : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -49,7 +49,7 @@ public:
 
     // Builds the dialog and fills it in from the values. The values and the
     // message box in deps must outlive the dialog.
-    FrmStart(FrmStartDeps deps, const QIcon& icon, QWidget* parent = nullptr);
+    SettingsDialog(SettingsDialogDeps deps, const QIcon& icon, QWidget* parent = nullptr);
 
     // The controls, for the main window's tests and for style sheets.
     const std::array<QRadioButton*, kWayCount>& OptWay() const { return optWay_; }
@@ -66,7 +66,7 @@ private:
     void load(const QIcon& icon);
     void ok();
 
-    FrmStartDeps deps_;
+    SettingsDialogDeps deps_;
     QGroupBox* frame1_ = nullptr;
     std::array<QRadioButton*, kWayCount> optWay_{};
     QButtonGroup* wayGroup_ = nullptr;
@@ -80,6 +80,6 @@ private:
 
 // Creates the dialog afresh, shows it modally until OK or Cancel closes it,
 // then discards it. Timers keep running meanwhile.
-void showSettingsDialog(FrmStartDeps deps, const QIcon& icon, QWidget* parent);
+void showSettingsDialog(SettingsDialogDeps deps, const QIcon& icon, QWidget* parent);
 
 }  // namespace murmex

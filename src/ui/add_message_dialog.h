@@ -23,12 +23,12 @@ namespace murmex {
 inline constexpr char kMessageBoxCanNotBeBlank[] = "The message box can not be blank!";
 
 // What the dialog works on outside itself; both must outlive the dialog.
-struct FrmAddMsgDeps {
+struct AddMessageDialogDeps {
     MessageList& list;       // the new message goes at its end
     MessageBox& messageBox;  // the critical box captioned with the application title
 };
 
-class FrmAddMsg : public QDialog {
+class AddMessageDialog : public QDialog {
     Q_OBJECT
 
 public:
@@ -37,7 +37,7 @@ public:
 
     // Builds the dialog and fills it in for this showing: empty text, "None"
     // in both groups, the focus in the text box.
-    FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent = nullptr);
+    AddMessageDialog(AddMessageDialogDeps deps, const QIcon& icon, QWidget* parent = nullptr);
 
     // Refuses a blank text with a message box and leaves the dialog as it is;
     // otherwise appends colour tag + effect tag + the text as typed and closes.
@@ -69,7 +69,7 @@ private:
     void build();
     void load(const QIcon& icon);
 
-    FrmAddMsgDeps deps_;
+    AddMessageDialogDeps deps_;
     std::string colorTag_;
     std::string effectTag_;
 
@@ -87,6 +87,6 @@ private:
 
 // Creates the dialog afresh, shows it modally until Add, Cancel or the close
 // box closes it, then discards it. Timers keep running meanwhile.
-void showAddMessageDialog(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent);
+void showAddMessageDialog(AddMessageDialogDeps deps, const QIcon& icon, QWidget* parent);
 
 }  // namespace murmex

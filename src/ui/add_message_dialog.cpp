@@ -1,4 +1,4 @@
-#include "ui/frm_add_msg.h"
+#include "ui/add_message_dialog.h"
 #include "ui/design.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ struct ChatOption {
     int left, top, width, height;  // twips
 };
 
-const ChatOption kColors[FrmAddMsg::kColorCount] = {
+const ChatOption kColors[AddMessageDialog::kColorCount] = {
     {"None", "", 120, 240, 1095, 255},           {"Red", "red:", 120, 480, 975, 255},
     {"White", "white:", 120, 720, 1095, 255},    {"Green", "green:", 120, 960, 1095, 255},
     {"Glow1", "glow1:", 120, 1200, 1095, 255},   {"Glow2", "glow2:", 1320, 240, 1095, 255},
@@ -43,7 +43,7 @@ const ChatOption kColors[FrmAddMsg::kColorCount] = {
     {"Flash2", "flash2:", 1320, 960, 1095, 255}, {"Flash3", "flash3:", 1320, 1200, 1095, 255},
 };
 
-const ChatOption kEffects[FrmAddMsg::kEffectCount] = {
+const ChatOption kEffects[AddMessageDialog::kEffectCount] = {
     {"None", "", 120, 240, 975, 255},          {"Scroll", "scroll:", 120, 720, 975, 255},
     {"Wave", "wave:", 120, 1200, 975, 255},    {"Shake", "shake:", 1200, 720, 975, 255},
     {"Slide", "slide:", 1200, 1200, 975, 255}, {"Wave2", "wave2:", 1200, 240, 975, 255},
@@ -104,12 +104,13 @@ void takeTag(const ChatOption (&options)[N], const std::array<QRadioButton*, N>&
 
 }  // namespace
 
-FrmAddMsg::FrmAddMsg(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) : QDialog(parent), deps_(deps) {
+AddMessageDialog::AddMessageDialog(AddMessageDialogDeps deps, const QIcon& icon, QWidget* parent)
+    : QDialog(parent), deps_(deps) {
     build();
     load(icon);
 }
 
-void FrmAddMsg::build() {
+void AddMessageDialog::build() {
     setObjectName("FrmAddMsg");
     setWindowTitle(QStringLiteral("Add Message"));
     makeFixedDialog(*this, kClientWidthTwips, kClientHeightTwips);
@@ -155,11 +156,11 @@ void FrmAddMsg::build() {
     setTabOrder(optEffect_[kEffectCount - 1], cmdAdd_);
     setTabOrder(cmdAdd_, cmdCancel_);
 
-    connect(cmdAdd_, &QPushButton::clicked, this, &FrmAddMsg::Add);
+    connect(cmdAdd_, &QPushButton::clicked, this, &AddMessageDialog::Add);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmAddMsg::load(const QIcon& icon) {
+void AddMessageDialog::load(const QIcon& icon) {
     // 1. The main window's icon.
     setWindowIcon(icon);
 
@@ -177,7 +178,7 @@ void FrmAddMsg::load(const QIcon& icon) {
     centreOnScreenWhenShown(*this);
 }
 
-void FrmAddMsg::Add() {
+void AddMessageDialog::Add() {
     const QString text = txtMsg_->text();
     if (isBlank(text)) {
         deps_.messageBox.critical(kMessageBoxCanNotBeBlank);
@@ -189,7 +190,7 @@ void FrmAddMsg::Add() {
     accept();
 }
 
-bool FrmAddMsg::eventFilter(QObject* watched, QEvent* event) {
+bool AddMessageDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtMsg_ && event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent*>(event))) {
         Add();
         return true;
@@ -197,7 +198,7 @@ bool FrmAddMsg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmAddMsg::keyPressEvent(QKeyEvent* event) {
+void AddMessageDialog::keyPressEvent(QKeyEvent* event) {
     if (isEnter(*event)) {
         // A key that a control let pass comes here as well. The window sends
         // its keys to its focus control, so only with none is the key the
@@ -218,8 +219,8 @@ void FrmAddMsg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void showAddMessageDialog(FrmAddMsgDeps deps, const QIcon& icon, QWidget* parent) {
-    showFresh<FrmAddMsg>(deps, icon, parent);
+void showAddMessageDialog(AddMessageDialogDeps deps, const QIcon& icon, QWidget* parent) {
+    showFresh<AddMessageDialog>(deps, icon, parent);
 }
 
 }  // namespace murmex
