@@ -1,9 +1,8 @@
-# The Windows build's runtime: the compiler's DLLs that every program of it
-# loads, and the folders Wine searches for DLLs when CTest runs a program
-# from the build tree (the Qt DLLs find their plugins beside themselves).
-#   MURMEX_MINGW_RUNTIME_DLLS   libstdc++, libgcc and winpthread, full paths
-#   MURMEX_WINDOWS_DLL_DIRS     their folders and Qt's bin folder
-set(MURMEX_MINGW_RUNTIME_DLLS "")
+# The folders of the Windows build's DLLs: those of the compiler's runtime
+# that every program of it loads, and Qt's bin folder. Wine searches them when
+# CTest runs a program from the build tree (the Qt DLLs find their plugins
+# beside themselves), and the zip's install step takes its DLLs from them.
+#   MURMEX_WINDOWS_DLL_DIRS     those folders
 set(MURMEX_WINDOWS_DLL_DIRS "")
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
@@ -12,14 +11,13 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${dll} is")
   endif()
   file(REAL_PATH "${path}" path)
-  list(APPEND MURMEX_MINGW_RUNTIME_DLLS ${path})
   get_filename_component(dir ${path} DIRECTORY)
   list(APPEND MURMEX_WINDOWS_DLL_DIRS ${dir})
 endforeach()
 if(MURMEX_QT)
   get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
-  get_filename_component(MURMEX_QT_BIN_DIR ${qt_core} DIRECTORY)
-  list(APPEND MURMEX_WINDOWS_DLL_DIRS ${MURMEX_QT_BIN_DIR})
+  get_filename_component(qt_bin ${qt_core} DIRECTORY)
+  list(APPEND MURMEX_WINDOWS_DLL_DIRS ${qt_bin})
 endif()
 list(REMOVE_DUPLICATES MURMEX_WINDOWS_DLL_DIRS)
 
