@@ -18,20 +18,10 @@ for f in "$zip" "$minimal" "$wait_mapped"; do
   [ -f "$f" ] || { echo "missing $f (scripts/package-windows.sh, then cmake --build --preset default)"; exit 1; }
 done
 
-source "$root/tests/e2e/xsession.sh"
-stop() {
-  wineserver -k 2>/dev/null || true
-  xs_stop
-}
-trap stop EXIT
+source "$root/tests/e2e/windows/wine-session.sh"
+trap wine_stop EXIT
 XS_NO_WM=1 xs_start
-export WINEPREFIX="$xs_dir/prefix" WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset WINEPATH
-wineboot --init >/dev/null 2>&1
-wineserver -w
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
-wineserver -w
+wine_prefix "$xs_dir/prefix" >/dev/null
 wineserver -p  # one server for every start, as on a desktop that is running already
 
 python3 -m zipfile -e "$zip" "$xs_dir/user"

@@ -22,14 +22,7 @@ pid=$!
 xs_pids+=($pid)
 # Up to 30 s for the main window; a program that ends or never shows it is
 # reported with what it printed.
-main=""
-for i in $(seq 1 300); do
-  main=$(xdotool search --onlyvisible --name "^$xs_main_title\$" 2>/dev/null | head -n1) || true
-  [ -n "$main" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$main" ]; then
+if ! main=$(xs_window_named "^$xs_main_title\$" 30 "$pid"); then
   if kill -0 "$pid" 2>/dev/null; then
     echo "Murmex Pro showed no main window within 30 s. What it printed:"
   else

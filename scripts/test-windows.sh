@@ -13,28 +13,10 @@ t0=$(date +%s)
 ./scripts/package-windows.sh
 t1=$(date +%s)
 
-source "$root/tests/e2e/xsession.sh"
-export WINEPREFIX="$root/build/windows/wine-prefix"
-export WINEDEBUG=-all
-export WINEARCH=win64
-# No prompts to download Mono or Gecko: the tests need neither.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-# Wine takes its regional settings from the locale: en-US, the same on every machine.
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-stop() {
-  wineserver -k 2>/dev/null || true
-  xs_stop
-}
-trap stop EXIT
+source "$root/tests/e2e/windows/wine-session.sh"
+trap wine_stop EXIT
 xs_start
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix in $WINEPREFIX"
-  wineboot --init >/dev/null 2>&1
-  wineserver -w
-  # The windows ask for Verdana, which Wine does not have.
-  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
-  wineserver -w
-fi
+wine_prefix "$root/build/windows/wine-prefix"
 wineserver -p  # one server for every test program, instead of one each
 t2=$(date +%s)
 

@@ -62,6 +62,19 @@ xs_press_f12() {
   xdotool keyup F12
 }
 
+# Prints the first visible window whose title matches PATTERN, within TIMEOUT
+# seconds (30 if not given); fails when there is none by then, or as soon as
+# the process PID, if given, has ended.
+xs_window_named() {  # PATTERN [TIMEOUT] [PID]
+  local i w
+  for i in $(seq 1 $((${2:-30} * 10))); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$w" ] && { echo "$w"; return 0; }
+    [ -z "${3:-}" ] || kill -0 "$3" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits until a file has at least N lines; fails after a timeout in seconds.
 xs_wait_lines() {
   local file=$1 n=$2 timeout=${3:-30} i

@@ -23,25 +23,13 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 [ -f "$zip" ] || { echo "FAIL: there is no zip at $zip (cpack in the build folder makes it)"; exit 1; }
 
-source "$here/../xsession.sh"
-stop() {
-  wineserver -k 2>/dev/null || true
-  xs_stop
-}
-trap stop EXIT
+source "$here/wine-session.sh"
+trap wine_stop EXIT
 xs_start
 
 rm -rf "$work"
 mkdir -p "$work/screenshots"
-export WINEPREFIX="$work/prefix" WINEARCH=win64 WINEDLLOVERRIDES="mscoree=;mshtml="
-export WINEDEBUG=-all LC_ALL=C.UTF-8 LANG=C.UTF-8
-unset WINEPATH
-wineboot --init >"$work/wineboot.log" 2>&1
-wineserver -w
-# The program asks for Verdana, which every Windows has; Wine has none, and
-# would fall back to a serif face.
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f >/dev/null 2>&1
-wineserver -w
+wine_prefix "$work/prefix"
 
 mkdir -p "$work/user"
 python3 -m zipfile -e "$zip" "$work/user"
@@ -60,15 +48,6 @@ fail() {
 shot() {  # NAME WINDOW
   import -window "$2" -frame "$work/screenshots/$1.png" 2>/dev/null || import -window root "$work/screenshots/$1.png"
 }
-# The first visible window whose title matches, within a timeout in seconds.
-window_named() {  # PATTERN [TIMEOUT]
-  local i w
-  for i in $(seq 1 $((${2:-30} * 10))); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 gone() {  # WINDOW [TIMEOUT]
   local i
   for i in $(seq 1 $((${2:-10} * 10))); do
@@ -83,7 +62,7 @@ started=$(date +%s.%N)
 (cd "$app" && WINEDEBUG=-all,+loaddll exec wine ./murmex-pro.exe) >"$program_log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-if ! main=$(window_named "^$xs_main_title\$" 60); then
+if ! main=$(xs_window_named "^$xs_main_title\$" 60 "$pid"); then
   echo "FAIL: the main window did not appear; the program's output:"
   grep -v ':loaddll:' "$program_log" | tail -n 20
   exit 1
@@ -117,7 +96,7 @@ xdotool key ctrl+o
 # Add Message: one more message, added with Enter. (While the list has the
 # focus: in the rate box, Ctrl+A selects its text, as in any text box.)
 xdotool key ctrl+a
-if add=$(window_named "^Add Message$" 10); then
+if add=$(xs_window_named "^Add Message$" 10); then
   shot add-message "$add"
   xdotool type --delay 30 "gg wp"
   xdotool key Return
@@ -129,7 +108,7 @@ fi
 # About, then its close box.
 xs_focus "$main"
 xdotool key ctrl+h
-if about=$(window_named "^About\.\.\.$" 10); then
+if about=$(xs_window_named "^About\.\.\.$" 10); then
   sleep 0.5
   shot about "$about"
   xdotool key alt+F4
@@ -144,7 +123,7 @@ xdotool key --delay 50 Tab Tab Tab Tab Tab Tab End BackSpace BackSpace BackSpace
 # Settings: the delay to 0, then OK (focus starts on the chosen way; Tab
 # passes OK and Cancel to the delay box).
 xdotool key F4
-if settings=$(window_named "^Settings$" 10); then
+if settings=$(xs_window_named "^Settings$" 10); then
   shot settings "$settings"
   xdotool key --delay 50 Tab Tab Tab End BackSpace 0 shift+Tab shift+Tab space
   gone "$settings" 5 || fail "the Settings dialog did not close on OK"
@@ -159,7 +138,7 @@ shot main-loaded "$main"
 typed="$work/typed.txt"
 (cd "$work" && exec wine "$receiver" "$(winepath -w "$typed")") >"$work/receiver.log" 2>&1 &
 xs_pids+=($!)
-if ! target=$(window_named "^Murmex Receiver$" 30); then
+if ! target=$(xs_window_named "^Murmex Receiver$" 30); then
   echo "FAIL: the receiver did not start"
   exit 1
 fi
