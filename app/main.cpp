@@ -71,7 +71,7 @@ int run(int argc, char** argv) {
     QApplication::setApplicationVersion(programVersionText());
     QApplication::setWindowIcon(murmexIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("murmex-pro"));
-    // Closing a box or dialog never ends the program; closing Main does.
+    // Closing a box or dialog never ends the program; closing the main window does.
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The key back ends come after QApplication, whose display connection
@@ -89,7 +89,7 @@ int run(int argc, char** argv) {
     QtMessageBox messageBox;
     QuickSaveFile quickSaveFile;  // "quicksave.txt" beside the program
 
-    std::unique_ptr<Main> window;
+    std::unique_ptr<MainWindow> window;
     MainDeps deps{
         .keyOutput = *keyOutput,
         .keyState = *keyState,
@@ -103,22 +103,23 @@ int run(int argc, char** argv) {
                 settings.loadRate(rate);
                 return rate;
             },
-        .saveRate = [&](const std::string& rate) { settings.SaveRate(rate); },
-        .saveWayDelay = [&](std::int16_t way,
-                            const std::string& delay) { settings.SaveWayDelay(way, delay); },
+        .saveRate = [&](const std::string& rate) { settings.saveRate(rate); },
+        .saveWayAndDelay = [&](SendWay way,
+                               const std::string& delay) { settings.saveWayAndDelay(way, delay); },
         .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
         .showSettings =
             [&](QWidget* parent) {
-                showSettingsDialog(
-                    SettingsDialogDeps{
-                        .values = values,
-                        .saveWayDelay = [&](std::int16_t way,
-                                            const std::string& delay) { settings.SaveWayDelay(way, delay); },
-                        .showWay = [&] { window->ShowWay(); },
-                        .messageBox = messageBox,
-                        .numberFormat = numberFormat,
-                    },
-                    window->windowIcon(), parent);
+                showSettingsDialog(SettingsDialogDeps{
+                                       .values = values,
+                                       .saveWayAndDelay =
+                                           [&](SendWay way, const std::string& delay) {
+                                               settings.saveWayAndDelay(way, delay);
+                                           },
+                                       .showSendWay = [&] { window->showSendWay(); },
+                                       .messageBox = messageBox,
+                                       .numberFormat = numberFormat,
+                                   },
+                                   window->windowIcon(), parent);
             },
         .showAddMessage =
             [&](QWidget* parent) {
@@ -133,7 +134,7 @@ int run(int argc, char** argv) {
             [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
         .endProgram = [] { QApplication::exit(0); },
     };
-    window = std::make_unique<Main>(std::move(deps));
+    window = std::make_unique<MainWindow>(std::move(deps));
     window->load();
     const int code = QApplication::exec();
     window.reset();  // lets go of every key and spare key still held

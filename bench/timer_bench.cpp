@@ -95,16 +95,16 @@ int main(int argc, char** argv) {
     // Talking, as the program does it.
     NullWindow window;
     List list;
-    QtRepeatingTimer timers[4], keyCatch;
+    QtRepeatingTimer sendTimer, f12Poll;
     NoBox box;
     NoKeys keys;
     QtRandomSource random;
     StampingTypist typist;
-    ProgramValues values{0, 0};
+    ProgramValues values{.sendWay = SendWay::TopToBottom, .delaySeconds = 0};
     Talk talk(TalkPorts{.window = window,
                         .list = list,
-                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        .keyCatch = keyCatch,
+                        .sendTimer = sendTimer,
+                        .f12Poll = f12Poll,
                         .messageBox = box,
                         .keyState = keys,
                         .random = random,

@@ -18,22 +18,18 @@ int toPeriod(double ms) {
 }  // namespace
 
 Talk::Talk(TalkPorts ports) : p_(std::move(ports)) {
-    for (int i = 0; i < static_cast<int>(p_.timers.size()); ++i) {
-        p_.timers[i]->disable();
-        p_.timers[i]->setHandler([this, i] { sendTick(i); });
-    }
-    p_.keyCatch.setHandler([this] { pollF12(); });
-    p_.keyCatch.setPeriod(kKeyCatchPeriodMs);
-    p_.keyCatch.enable();
+    p_.sendTimer.disable();
+    p_.sendTimer.setHandler([this] { sendTick(); });
+    p_.f12Poll.setHandler([this] { pollF12(); });
+    p_.f12Poll.setPeriod(kF12PollPeriodMs);
+    p_.f12Poll.enable();
 }
 
 Talk::~Talk() {
-    for (RepeatingTimer* t : p_.timers) {
+    for (RepeatingTimer* t : {&p_.sendTimer, &p_.f12Poll}) {
         t->disable();
         t->setHandler({});
     }
-    p_.keyCatch.disable();
-    p_.keyCatch.setHandler({});
 }
 
 std::optional<std::string> Talk::startRefusal() const {
@@ -54,11 +50,10 @@ void Talk::toggleTalking() {
         p_.messageBox.critical(*refusal);
         return;
     }
-    // Only an edited settings store gives a way outside 0 to 3; it talks top to bottom.
-    const int way = (p_.values.Way >= 0 && p_.values.Way <= 3) ? p_.values.Way : 0;
-    RepeatingTimer& timer = *p_.timers[way];
-    timer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
-    timer.enable();
+    // Only an edited settings store gives an unknown way; it talks top to bottom.
+    talkingWay_ = isKnownSendWay(p_.values.sendWay) ? p_.values.sendWay : SendWay::TopToBottom;
+    p_.sendTimer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
+    p_.sendTimer.enable();
     switchToStarted();
 }
 
@@ -74,7 +69,7 @@ void Talk::switchToStarted() {
 }
 
 void Talk::switchToStopped() {
-    for (RepeatingTimer* t : p_.timers) t->disable();
+    p_.sendTimer.disable();
     p_.typist.dropWaiting();
     p_.window.setRateLocked(false);
     for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
@@ -86,19 +81,19 @@ void Talk::switchToStopped() {
     p_.window.setCaption(kCaptionStopped);
 }
 
-void Talk::sendTick(int way) {
+void Talk::sendTick() {
     const int count = p_.list.count();
     int index = -1;
-    switch (way) {
-    case 0:
+    switch (talkingWay_) {
+    case SendWay::TopToBottom:
         if (sendPosition_ > count - 1) sendPosition_ = 0;
         index = sendPosition_;
         break;
-    case 1:
+    case SendWay::BottomToTop:
         if (sendPosition_ < 0 || sendPosition_ > count - 1) sendPosition_ = count - 1;
         index = sendPosition_;
         break;
-    case 2: {
+    case SendWay::Random: {
         p_.random.reseedFromClock();
         const float r1 = p_.random.next();
         const double product = static_cast<double>(r1) * static_cast<double>(static_cast<float>(count));
@@ -106,27 +101,30 @@ void Talk::sendTick(int way) {
         if (index >= count) index = count - 1;
         break;
     }
-    default: index = p_.list.currentIndex(); break;
+    case SendWay::OnlySelected: index = p_.list.currentIndex(); break;
     }
 
     // No item there (the list was cleared or shortened while talking, or
     // nothing is selected): nothing is typed and talking goes on.
     if (std::optional<std::string> text = p_.list.text(index)) {
         p_.typist.typeMessage(*text);
-        if (way == 0) {
+        switch (talkingWay_) {
+        case SendWay::TopToBottom:
             p_.list.select(index);
             ++sendPosition_;
-        } else if (way == 1) {
+            break;
+        case SendWay::BottomToTop:
             p_.list.select(index);
             --sendPosition_;
-        } else if (way == 2) {
-            p_.list.select(index);
+            break;
+        case SendWay::Random: p_.list.select(index); break;
+        case SendWay::OnlySelected: break;
         }
     }
 
     p_.random.reseedFromClock();
     const float r = p_.random.next();
-    p_.timers[way]->setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.Delay));
+    p_.sendTimer.setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.delaySeconds));
 }
 
 int Talk::nextPeriod(double rateSeconds, float r, int delaySeconds) {

@@ -2,7 +2,6 @@
 // and the send tick that types one message at a time.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,10 +10,20 @@
 
 namespace murmex {
 
+// How talking walks the list. The settings store keeps the way as a number
+// and may hold any 16-bit value; one outside these four is kept as it is (it
+// is written back unchanged), talks top to bottom, and leaves the send-way
+// description alone.
+enum class SendWay : std::int16_t { TopToBottom = 0, BottomToTop = 1, Random = 2, OnlySelected = 3 };
+
+inline constexpr bool isKnownSendWay(SendWay way) {
+    return way >= SendWay::TopToBottom && way <= SendWay::OnlySelected;
+}
+
 // The two program-wide values that shape talking.
 struct ProgramValues {
-    std::int16_t Way = 0;    // 0 top to bottom, 1 bottom to top, 2 random, 3 only the selected
-    std::int16_t Delay = 0;  // whole seconds of random extra delay per message
+    SendWay sendWay = SendWay::TopToBottom;
+    std::int16_t delaySeconds = 0;  // whole seconds of random extra delay per message
 };
 
 // The main window's caption: its title until talking first starts, then
@@ -32,8 +41,8 @@ inline constexpr const char* kNoMessage = "There is no message to talk!";
 struct TalkPorts {
     TalkWindow& window;
     MessageList& list;
-    std::array<RepeatingTimer*, 4> timers;  // the send timers, index = send way
-    RepeatingTimer& keyCatch;               // the 100 ms F12 poll
+    RepeatingTimer& sendTimer;  // one tick, one message
+    RepeatingTimer& f12Poll;    // every 100 ms
     MessageBox& messageBox;
     KeyState& keyState;
     RandomSource& random;
@@ -44,7 +53,7 @@ struct TalkPorts {
 
 class Talk {
 public:
-    static constexpr int kKeyCatchPeriodMs = 100;
+    static constexpr int kF12PollPeriodMs = 100;
 
     explicit Talk(TalkPorts ports);
     ~Talk();
@@ -59,28 +68,32 @@ public:
     // The window's talking look: minimised, the rate locked, the list buttons
     // hidden, the captions; the send timer is already running.
     void switchToStarted();
-    // Stops every send timer and any message still waiting, goes back to the
+    // Stops the send timer and any message still waiting, goes back to the
     // first message, and gives the window its stopped look.
     void switchToStopped();
 
-    // One event of the send timer of that way.
-    void sendTick(int way);
-    // One event of KeyCatch, the F12 poll: a release of F12 toggles talking.
+    // One tick of the send timer: types the next message of the way talking
+    // started with. A way changed while talking waits for the next start.
+    void sendTick();
+    // One tick of the F12 poll: a release of F12 toggles talking.
     void pollF12();
 
     bool isTalking() const { return talking_; }
-    // Where the next tick of way 0 or 1 reads the list. A full int: a list can
+    // The way of the current (or last) run of talking.
+    SendWay talkingWay() const { return talkingWay_; }
+    // Where the next tick of the two ordered ways reads the list. A full int: a list can
     // hold more items than a 16-bit position can count.
     int sendPosition() const { return sendPosition_; }
     // F12 has been seen down and not yet released.
     bool f12Latched() const { return f12Latched_; }
 
-    // The period a tick sets: the rate plus r x 1000 x Delay, in whole ms.
+    // The period a tick sets: the rate plus r x 1000 x the delay, in whole ms.
     static int nextPeriod(double rateSeconds, float r, int delaySeconds);
 
 private:
     TalkPorts p_;
     bool talking_ = false;
+    SendWay talkingWay_ = SendWay::TopToBottom;
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

@@ -24,17 +24,17 @@ Settings::Settings(SettingsBackend& backend, NumberFormat numberFormat, ProgramV
 void Settings::loadDelay() {
     std::optional<std::string> text = readEntry(kDelayEntry);
     if (!text) {
-        values_.Delay = kFirstStartDelay;
+        values_.delaySeconds = kFirstStartDelay;
         return;
     }
-    if (auto delay = delayFromStoredText(*text, numberFormat_)) values_.Delay = *delay;
-    if (text->empty()) values_.Delay = kFirstStartDelay;
+    if (auto delay = delayFromStoredText(*text, numberFormat_)) values_.delaySeconds = *delay;
+    if (text->empty()) values_.delaySeconds = kFirstStartDelay;
 }
 
 void Settings::loadWay() {
     std::optional<std::string> text = readEntry(kWayEntry);
     if (!text) return;
-    if (auto way = wayFromStoredText(*text, numberFormat_)) values_.Way = *way;
+    if (auto way = wayFromStoredText(*text, numberFormat_)) values_.sendWay = static_cast<SendWay>(*way);
 }
 
 void Settings::loadRate(std::string& rateText) {
@@ -42,18 +42,18 @@ void Settings::loadRate(std::string& rateText) {
     if (rateText.empty()) rateText = kDefaultRate;
 }
 
-void Settings::LoadSettings(std::string& rateText) {
+void Settings::loadAll(std::string& rateText) {
     loadDelay();
     loadWay();
     loadRate(rateText);
 }
 
-bool Settings::SaveRate(const std::string& rateText) {
+bool Settings::saveRate(const std::string& rateText) {
     return writeEntry(kRateEntry, rateText);
 }
 
-bool Settings::SaveWayDelay(std::int16_t way, const std::string& delayText) {
-    bool wayWritten = writeEntry(kWayEntry, std::to_string(way));
+bool Settings::saveWayAndDelay(SendWay way, const std::string& delayText) {
+    bool wayWritten = writeEntry(kWayEntry, std::to_string(static_cast<int>(way)));
     bool delayWritten = writeEntry(kDelayEntry, delayText);
     return wayWritten && delayWritten;
 }

@@ -55,26 +55,27 @@ public:
     // The three read steps, in the order the main window's start-up runs them.
     // The start-up runs other steps between them, so each stands on its own.
     //
-    // "Delay": the converted text when it converts, else Delay is left as it is;
+    // "Delay": the converted text when it converts, else the delay is left as it is;
     // then 1 when the text is empty (a missing entry) or the store cannot be read.
     void loadDelay();
-    // "Way": the converted text when it converts; otherwise, or when the store
-    // cannot be read, Way is left as it is.
+    // "Way": the converted text when it converts, kept also when it names no
+    // known way; otherwise, or when the store cannot be read, the way is left
+    // as it is.
     void loadWay();
     // "TxtTime": the stored text as it is, also when it is not a number; left as
     // it is when the store cannot be read; then "5" if it is empty.
     void loadRate(std::string& rateText);
 
     // loadDelay, loadWay and loadRate in that order.
-    void LoadSettings(std::string& rateText);
+    void loadAll(std::string& rateText);
 
     // Writes "TxtTime" with the rate text exactly as given. False when it fails.
-    bool SaveRate(const std::string& rateText);
+    bool saveRate(const std::string& rateText);
 
     // Writes "Way" with the decimal text of the send way, then "Delay" with the
     // delay text unchanged. Both are written even when the first write fails;
     // true only when both succeed.
-    bool SaveWayDelay(std::int16_t way, const std::string& delayText);
+    bool saveWayAndDelay(SendWay way, const std::string& delayText);
 
 private:
     std::optional<std::string> readEntry(const char* entry);

@@ -43,21 +43,22 @@ void AboutWindow::build(const QIcon& icon) {
     setFont(mainFont(9));
     setWindowIcon(icon);
 
-    label1_ = makePictureLabel("Label1", QStringLiteral("Murmex Pro"), twipsRect(240, 660, 1530, 195), this);
-    QPalette palette = label1_->palette();
+    versionLabel_ =
+        makePictureLabel("Label1", QStringLiteral("Murmex Pro"), twipsRect(240, 660, 1530, 195), this);
+    QPalette palette = versionLabel_->palette();
     palette.setColor(QPalette::WindowText, QColor(255, 255, 255));
-    label1_->setPalette(palette);
+    versionLabel_->setPalette(palette);
 
-    label2_ = makePictureLabel("Label2", QString(), twipsRect(240, 3480, 4875, 435), this);
-    label2_->setWordWrap(true);
-    label3_ = makePictureLabel("Label3", QString(), twipsRect(240, 3900, 4875, 435), this);
-    label3_->setWordWrap(true);
+    firstNoteLabel_ = makePictureLabel("Label2", QString(), twipsRect(240, 3480, 4875, 435), this);
+    firstNoteLabel_->setWordWrap(true);
+    secondNoteLabel_ = makePictureLabel("Label3", QString(), twipsRect(240, 3900, 4875, 435), this);
+    secondNoteLabel_->setWordWrap(true);
 }
 
 void AboutWindow::load() {
     // The label's first text is replaced, not extended; the label then fits the text.
-    label1_->setText(QStringLiteral("v") + programVersionText());
-    label1_->adjustSize();
+    versionLabel_->setText(QStringLiteral("v") + programVersionText());
+    versionLabel_->adjustSize();
     centreOnScreenWhenShown(*this);
 }
 

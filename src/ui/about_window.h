@@ -16,12 +16,12 @@ class AboutWindow final : public QWidget {
 
 public:
     // Builds the window and fills it in: load() writes the version into
-    // Label1. `icon` is the main window's icon.
+    // the version label. `icon` is the main window's icon.
     explicit AboutWindow(const QIcon& icon, QWidget* parent = nullptr);
 
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* Label3() const { return label3_; }
+    QLabel* versionLabel() const { return versionLabel_; }
+    QLabel* firstNoteLabel() const { return firstNoteLabel_; }
+    QLabel* secondNoteLabel() const { return secondNoteLabel_; }
 
 protected:
     // A press of any button on the window's own surface closes it; the labels
@@ -34,9 +34,9 @@ private:
     void load();
 
     QPixmap picture_;
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
+    QLabel* versionLabel_ = nullptr;
+    QLabel* firstNoteLabel_ = nullptr;
+    QLabel* secondNoteLabel_ = nullptr;
 };
 
 // Creates the About window afresh, shows it modally until it is closed (by a

@@ -116,48 +116,48 @@ void AddMessageDialog::build() {
     makeFixedDialog(*this, kClientWidthTwips, kClientHeightTwips);
     setFont(mainFont(kDialogPoints));
 
-    label1_ = new QLabel(QStringLiteral("Message:"), this);
-    label1_->setObjectName("Label1");
-    label1_->setFont(mainFont(kControlPoints));
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setGeometry(twipsRect(120, 180, 1215, 255));
+    messageLabel_ = new QLabel(QStringLiteral("Message:"), this);
+    messageLabel_->setObjectName("Label1");
+    messageLabel_->setFont(mainFont(kControlPoints));
+    messageLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    messageLabel_->setGeometry(twipsRect(120, 180, 1215, 255));
 
     // Made after the label, so that it stands above the label's right end,
     // which its fixed width lets run under the box.
-    txtMsg_ = new QLineEdit(this);
-    txtMsg_->setObjectName("TxtMsg");
-    txtMsg_->setFont(mainFont(kControlPoints));
-    txtMsg_->setMaxLength(std::numeric_limits<int>::max());
-    txtMsg_->setGeometry(twipsRect(1020, 180, 5595, 315));
+    textBox_ = new QLineEdit(this);
+    textBox_->setObjectName("TxtMsg");
+    textBox_->setFont(mainFont(kControlPoints));
+    textBox_->setMaxLength(std::numeric_limits<int>::max());
+    textBox_->setGeometry(twipsRect(1020, 180, 5595, 315));
     {
         // The text in the colour of the system's menu bar (light, on the blue
         // back colour that load() gives the box).
-        QPalette palette = txtMsg_->palette();
+        QPalette palette = textBox_->palette();
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Window));
-        txtMsg_->setPalette(palette);
+        textBox_->setPalette(palette);
     }
-    txtMsg_->installEventFilter(this);
+    textBox_->installEventFilter(this);
 
-    frColor_ = makeFrame("FrColor", "Text Colour", this, twipsRect(120, 600, 2535, 1575));
-    colorGroup_ = makeOptions("OptColor", kColors, frColor_, optColor_);
+    colourFrame_ = makeFrame("FrColor", "Text Colour", this, twipsRect(120, 600, 2535, 1575));
+    colourGroup_ = makeOptions("OptColor", kColors, colourFrame_, colourOptions_);
 
-    frTxtEffect_ = makeFrame("FrTxtEffect", "Text Effect", this, twipsRect(2760, 600, 2295, 1575));
-    effectGroup_ = makeOptions("OptEffect", kEffects, frTxtEffect_, optEffect_);
+    effectFrame_ = makeFrame("FrTxtEffect", "Text Effect", this, twipsRect(2760, 600, 2295, 1575));
+    effectGroup_ = makeOptions("OptEffect", kEffects, effectFrame_, effectOptions_);
 
-    cmdAdd_ = makeDialogButton("CmdAdd", "Add", this, twipsRect(5160, 1440, 1455, 315));
-    cmdCancel_ = makeDialogButton("CmdCancel", "Cancel", this, twipsRect(5160, 1860, 1455, 315));
+    addButton_ = makeDialogButton("CmdAdd", "Add", this, twipsRect(5160, 1440, 1455, 315));
+    cancelButton_ = makeDialogButton("CmdCancel", "Cancel", this, twipsRect(5160, 1860, 1455, 315));
 
     // The text box first; then the colours, the effects and the two buttons.
     // Tab enters each option group at its chosen option.
-    setTabOrder(txtMsg_, optColor_[0]);
-    for (int i = 1; i < kColorCount; ++i) setTabOrder(optColor_[i - 1], optColor_[i]);
-    setTabOrder(optColor_[kColorCount - 1], optEffect_[0]);
-    for (int i = 1; i < kEffectCount; ++i) setTabOrder(optEffect_[i - 1], optEffect_[i]);
-    setTabOrder(optEffect_[kEffectCount - 1], cmdAdd_);
-    setTabOrder(cmdAdd_, cmdCancel_);
+    setTabOrder(textBox_, colourOptions_[0]);
+    for (int i = 1; i < kColorCount; ++i) setTabOrder(colourOptions_[i - 1], colourOptions_[i]);
+    setTabOrder(colourOptions_[kColorCount - 1], effectOptions_[0]);
+    for (int i = 1; i < kEffectCount; ++i) setTabOrder(effectOptions_[i - 1], effectOptions_[i]);
+    setTabOrder(effectOptions_[kEffectCount - 1], addButton_);
+    setTabOrder(addButton_, cancelButton_);
 
-    connect(cmdAdd_, &QPushButton::clicked, this, &AddMessageDialog::Add);
-    connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton_, &QPushButton::clicked, this, &AddMessageDialog::addMessage);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void AddMessageDialog::load(const QIcon& icon) {
@@ -165,34 +165,35 @@ void AddMessageDialog::load(const QIcon& icon) {
     setWindowIcon(icon);
 
     // 2. The back colour of the text box.
-    QPalette palette = txtMsg_->palette();
+    QPalette palette = textBox_->palette();
     palette.setColor(QPalette::Base, inputColour());
-    txtMsg_->setPalette(palette);
+    textBox_->setPalette(palette);
 
     // Every opening starts the same way.
-    txtMsg_->clear();
-    optColor_[0]->setChecked(true);
-    optEffect_[0]->setChecked(true);
-    txtMsg_->setFocus(Qt::OtherFocusReason);
+    textBox_->clear();
+    colourOptions_[0]->setChecked(true);
+    effectOptions_[0]->setChecked(true);
+    textBox_->setFocus(Qt::OtherFocusReason);
 
     centreOnScreenWhenShown(*this);
 }
 
-void AddMessageDialog::Add() {
-    const QString text = txtMsg_->text();
+void AddMessageDialog::addMessage() {
+    const QString text = textBox_->text();
     if (isBlank(text)) {
         deps_.messageBox.critical(kMessageBoxCanNotBeBlank);
         return;
     }
-    takeTag(kColors, optColor_, colorTag_);
-    takeTag(kEffects, optEffect_, effectTag_);
-    deps_.list.append(colorTag_ + effectTag_ + text.toStdString());
+    takeTag(kColors, colourOptions_, colourTag_);
+    takeTag(kEffects, effectOptions_, effectTag_);
+    deps_.list.append(colourTag_ + effectTag_ + text.toStdString());
     accept();
 }
 
 bool AddMessageDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == txtMsg_ && event->type() == QEvent::KeyPress && isEnter(*static_cast<QKeyEvent*>(event))) {
-        Add();
+    if (watched == textBox_ && event->type() == QEvent::KeyPress &&
+        isEnter(*static_cast<QKeyEvent*>(event))) {
+        addMessage();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -206,7 +207,7 @@ void AddMessageDialog::keyPressEvent(QKeyEvent* event) {
         QWidget* focus = focusWidget();
         if (!focus || focus == this) {
             event->accept();
-            Add();
+            addMessage();
         } else {
             event->ignore();
         }

@@ -41,22 +41,22 @@ public:
 
     // Refuses a blank text with a message box and leaves the dialog as it is;
     // otherwise appends colour tag + effect tag + the text as typed and closes.
-    void Add();
+    void addMessage();
 
-    // The tags of the chosen options, as the last Add that passed the blank
+    // The tags of the chosen options, as the last addMessage() that passed the blank
     // check found them; empty until then.
-    const std::string& ColorTag() const { return colorTag_; }
-    const std::string& EffectTag() const { return effectTag_; }
+    const std::string& colourTag() const { return colourTag_; }
+    const std::string& effectTag() const { return effectTag_; }
 
     // The controls, for tests and style sheets.
-    QLabel* Label1() const { return label1_; }
-    QLineEdit* TxtMsg() const { return txtMsg_; }
-    QGroupBox* FrColor() const { return frColor_; }
-    QGroupBox* FrTxtEffect() const { return frTxtEffect_; }
-    const std::array<QRadioButton*, kColorCount>& OptColor() const { return optColor_; }
-    const std::array<QRadioButton*, kEffectCount>& OptEffect() const { return optEffect_; }
-    QPushButton* CmdAdd() const { return cmdAdd_; }
-    QPushButton* CmdCancel() const { return cmdCancel_; }
+    QLabel* messageLabel() const { return messageLabel_; }
+    QLineEdit* textBox() const { return textBox_; }
+    QGroupBox* colourFrame() const { return colourFrame_; }
+    QGroupBox* effectFrame() const { return effectFrame_; }
+    const std::array<QRadioButton*, kColorCount>& colourOptions() const { return colourOptions_; }
+    const std::array<QRadioButton*, kEffectCount>& effectOptions() const { return effectOptions_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
 
 protected:
     // Enter typed to the dialog window itself adds; Escape has no binding (a
@@ -70,19 +70,19 @@ private:
     void load(const QIcon& icon);
 
     AddMessageDialogDeps deps_;
-    std::string colorTag_;
+    std::string colourTag_;
     std::string effectTag_;
 
-    QLabel* label1_ = nullptr;
-    QLineEdit* txtMsg_ = nullptr;
-    QGroupBox* frColor_ = nullptr;
-    std::array<QRadioButton*, kColorCount> optColor_{};
-    QButtonGroup* colorGroup_ = nullptr;
-    QGroupBox* frTxtEffect_ = nullptr;
-    std::array<QRadioButton*, kEffectCount> optEffect_{};
+    QLabel* messageLabel_ = nullptr;
+    QLineEdit* textBox_ = nullptr;
+    QGroupBox* colourFrame_ = nullptr;
+    std::array<QRadioButton*, kColorCount> colourOptions_{};
+    QButtonGroup* colourGroup_ = nullptr;
+    QGroupBox* effectFrame_ = nullptr;
+    std::array<QRadioButton*, kEffectCount> effectOptions_{};
     QButtonGroup* effectGroup_ = nullptr;
-    QPushButton* cmdAdd_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
 // Creates the dialog afresh, shows it modally until Add, Cancel or the close

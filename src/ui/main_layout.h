@@ -11,10 +11,10 @@ struct TwipsRect {
 
 // The four controls that the rule moves, each relative to its container.
 struct MainLayout {
-    TwipsRect MFr{60, 0, 7695, 5295};
-    TwipsRect MsgList{120, 240, 6735, 2970};
-    TwipsRect Frame1{180, 3600, 7455, 1455};
-    TwipsRect Pic1{60, 180, 7095, 1035};
+    TwipsRect frame{60, 0, 7695, 5295};
+    TwipsRect list{120, 240, 6735, 2970};
+    TwipsRect panel{180, 3600, 7455, 1455};
+    TwipsRect strip{60, 180, 7095, 1035};
     friend bool operator==(const MainLayout&, const MainLayout&) = default;
 };
 
@@ -29,16 +29,16 @@ inline void applyLayoutRule(MainLayout& l, float width, float height) {
     auto setSize = [](float& field, float value) {
         if (value >= 0) field = value;
     };
-    l.MFr.left = 100;
-    l.MFr.top = 10;
-    setSize(l.MFr.height, height - 100);
-    setSize(l.MFr.width, width - 200);
-    setSize(l.Frame1.width, width - 400);
-    setSize(l.MsgList.height, l.MFr.height - l.Frame1.height - 400);
-    setSize(l.MsgList.width, l.MFr.width - 300);
-    l.Frame1.top = l.MsgList.top + l.MsgList.height + 100;
-    l.Frame1.left = 100;
-    l.Pic1.left = l.Frame1.width / 2 - l.Pic1.width / 2;
+    l.frame.left = 100;
+    l.frame.top = 10;
+    setSize(l.frame.height, height - 100);
+    setSize(l.frame.width, width - 200);
+    setSize(l.panel.width, width - 400);
+    setSize(l.list.height, l.frame.height - l.panel.height - 400);
+    setSize(l.list.width, l.frame.width - 300);
+    l.panel.top = l.list.top + l.list.height + 100;
+    l.panel.left = 100;
+    l.strip.left = l.panel.width / 2 - l.strip.width / 2;
 }
 
 }  // namespace murmex

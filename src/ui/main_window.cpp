@@ -49,22 +49,22 @@ void guarded(const char* what, F&& step) {
 
 }  // namespace
 
-Main::Main(MainDeps deps)
+MainWindow::MainWindow(MainDeps deps)
     : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
     setObjectName("Main");
     setWindowTitle(kMainWindowTitle);
     setFont(mainFont(8.25));
     buildControls();
     buildMenus();
-    list_ = std::make_unique<ListMessages>(*MsgList);
+    list_ = std::make_unique<ListMessages>(*listWidget_);
     wireCommands();
-    for (int i = 0; i < 4; ++i) Timer[i].setObjectName(QString("Timer(%1)").arg(i));
-    KeyCatch.setObjectName("KeyCatch");
+    sendTimer_.setObjectName("Timer");
+    f12Poll_.setObjectName("KeyCatch");
     // F12 is polled from the moment the window exists.
     talk_ = std::make_unique<Talk>(TalkPorts{.window = *this,
                                              .list = *list_,
-                                             .timers = {&Timer[0], &Timer[1], &Timer[2], &Timer[3]},
-                                             .keyCatch = KeyCatch,
+                                             .sendTimer = sendTimer_,
+                                             .f12Poll = f12Poll_,
                                              .messageBox = messageBox_,
                                              .keyState = deps_.keyState,
                                              .random = random_,
@@ -80,94 +80,94 @@ Main::Main(MainDeps deps)
     resize(size() + inner - centralWidget()->size());
 }
 
-Main::~Main() {
+MainWindow::~MainWindow() {
     talk_.reset();
     player_.abort();
 }
 
-void Main::buildControls() {
+void MainWindow::buildControls() {
     auto* inner = new QWidget(this);
     inner->setObjectName("MainInner");
     setCentralWidget(inner);
     inner->installEventFilter(this);
 
-    MFr = new QGroupBox(inner);
-    MFr->setObjectName("MFr");
-    MFr->setFont(mainFont(9));
-    MsgList = new QListWidget(MFr);
-    MsgList->setObjectName("MsgList");
-    MsgList->setFont(mainFont(9));
-    MsgList->setSelectionMode(QAbstractItemView::SingleSelection);
-    MsgList->setSortingEnabled(false);
+    outerFrame_ = new QGroupBox(inner);
+    outerFrame_->setObjectName("MFr");
+    outerFrame_->setFont(mainFont(9));
+    listWidget_ = new QListWidget(outerFrame_);
+    listWidget_->setObjectName("MsgList");
+    listWidget_->setFont(mainFont(9));
+    listWidget_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listWidget_->setSortingEnabled(false);
     // One line per item: laying out 100,000 loaded items then takes no time.
-    MsgList->setUniformItemSizes(true);
+    listWidget_->setUniformItemSizes(true);
     {
-        QPalette p = MsgList->palette();
+        QPalette p = listWidget_->palette();
         p.setColor(QPalette::Base, Qt::black);
         p.setColor(QPalette::Text, Qt::white);
-        MsgList->setPalette(p);
+        listWidget_->setPalette(p);
     }
-    Frame1 = new QGroupBox("Panel", MFr);
-    Frame1->setObjectName("Frame1");
-    Frame1->setFont(mainFont(8.25));
-    Pic1 = new QWidget(Frame1);
-    Pic1->setObjectName("Pic1");
-    Pic1->setFont(mainFont(9));
+    panel_ = new QGroupBox("Panel", outerFrame_);
+    panel_->setObjectName("Frame1");
+    panel_->setFont(mainFont(8.25));
+    buttonStrip_ = new QWidget(panel_);
+    buttonStrip_->setObjectName("Pic1");
+    buttonStrip_->setFont(mainFont(9));
 
     auto button = [&](const char* name, const char* caption, int left) {
-        QPushButton* b = makeButton(name, caption, Pic1, pxRect(left, 240, 1335, 315));
+        QPushButton* b = makeButton(name, caption, buttonStrip_, pxRect(left, 240, 1335, 315));
         b->setFont(mainFont(8.25));
         return b;
     };
-    CmdAbout = button("CmdAbout", "About...", 60);
-    CmdDelete = button("CmdDelete", "Delete", 1440);
-    CmdEdit = button("CmdEdit", "Edit", 2820);
-    CmdAddMsg = button("CmdAddMsg", "Add", 4200);
-    CmdStart = button("CmdStart", "Start (F12)", 5580);
+    aboutButton_ = button("CmdAbout", "About...", 60);
+    deleteButton_ = button("CmdDelete", "Delete", 1440);
+    editButton_ = button("CmdEdit", "Edit", 2820);
+    addButton_ = button("CmdAddMsg", "Add", 4200);
+    startButton_ = button("CmdStart", "Start (F12)", 5580);
 
-    Label1 = new QLabel("Message Rate:", Pic1);
-    Label1->setObjectName("Label1");
-    Label1->setFont(mainFont(8.25));
-    Label1->move(px(60), px(720));
-    Label1->adjustSize();  // sizes itself to its text
-    TxtTime = new QLineEdit("5", Pic1);
-    TxtTime->setObjectName("TxtTime");
-    TxtTime->setFont(mainFont(8.25));
-    TxtTime->setMaxLength(4);
-    TxtTime->setGeometry(pxRect(1380, 720, 495, 255));
-    Label2 = new QLabel("sec", Pic1);
-    Label2->setObjectName("Label2");
-    Label2->setFont(mainFont(8.25));
-    Label2->setGeometry(pxRect(1920, 720, 375, 255));
-    Label3 = new QLabel(Pic1);
-    Label3->setObjectName("Label3");
-    Label3->setFont(mainFont(8.25));
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setAttribute(Qt::WA_TranslucentBackground);
-    Label3->setGeometry(pxRect(2340, 720, 4575, 255));
-    Label3->setFrameStyle(QFrame::NoFrame);
+    rateLabel_ = new QLabel("Message Rate:", buttonStrip_);
+    rateLabel_->setObjectName("Label1");
+    rateLabel_->setFont(mainFont(8.25));
+    rateLabel_->move(px(60), px(720));
+    rateLabel_->adjustSize();  // sizes itself to its text
+    rateBox_ = new QLineEdit("5", buttonStrip_);
+    rateBox_->setObjectName("TxtTime");
+    rateBox_->setFont(mainFont(8.25));
+    rateBox_->setMaxLength(4);
+    rateBox_->setGeometry(pxRect(1380, 720, 495, 255));
+    secondsLabel_ = new QLabel("sec", buttonStrip_);
+    secondsLabel_->setObjectName("Label2");
+    secondsLabel_->setFont(mainFont(8.25));
+    secondsLabel_->setGeometry(pxRect(1920, 720, 375, 255));
+    wayLabel_ = new QLabel(buttonStrip_);
+    wayLabel_->setObjectName("Label3");
+    wayLabel_->setFont(mainFont(8.25));
+    wayLabel_->setAlignment(Qt::AlignCenter);
+    wayLabel_->setAttribute(Qt::WA_TranslucentBackground);
+    wayLabel_->setGeometry(pxRect(2340, 720, 4575, 255));
+    wayLabel_->setFrameStyle(QFrame::NoFrame);
 
     // The hover frame follows the pointer over these surfaces.
-    for (QWidget* w :
-         {static_cast<QWidget*>(MFr), static_cast<QWidget*>(Frame1), Pic1, static_cast<QWidget*>(Label3)}) {
+    for (QWidget* w : {static_cast<QWidget*>(outerFrame_), static_cast<QWidget*>(panel_), buttonStrip_,
+                       static_cast<QWidget*>(wayLabel_)}) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
 
     placeLayout();
 
-    QWidget::setTabOrder(MsgList, CmdStart);
-    QWidget::setTabOrder(CmdStart, CmdAddMsg);
-    QWidget::setTabOrder(CmdAddMsg, CmdEdit);
-    QWidget::setTabOrder(CmdEdit, CmdDelete);
-    QWidget::setTabOrder(CmdDelete, CmdAbout);
-    QWidget::setTabOrder(CmdAbout, TxtTime);
-    MsgList->setFocus();
+    QWidget::setTabOrder(listWidget_, startButton_);
+    QWidget::setTabOrder(startButton_, addButton_);
+    QWidget::setTabOrder(addButton_, editButton_);
+    QWidget::setTabOrder(editButton_, deleteButton_);
+    QWidget::setTabOrder(deleteButton_, aboutButton_);
+    QWidget::setTabOrder(aboutButton_, rateBox_);
+    listWidget_->setFocus();
 
-    connect(CmdStart, &QPushButton::clicked, this, [this] { talk_->toggleTalking(); });
+    connect(startButton_, &QPushButton::clicked, this, [this] { talk_->toggleTalking(); });
 }
 
-void Main::buildMenus() {
+void MainWindow::buildMenus() {
     auto action = [this](QMenu* menu, const char* name, const char* caption, QKeySequence keys) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(name);
@@ -176,26 +176,26 @@ void Main::buildMenus() {
     };
     QMenu* file = menuBar()->addMenu("File (&F)");
     file->setObjectName("MFile");
-    MSave = action(file, "MSave", "Quick Save", QKeySequence(Qt::CTRL | Qt::Key_S));
-    MLoad = action(file, "MLoad", "Load Quick Save", QKeySequence(Qt::CTRL | Qt::Key_O));
+    quickSaveItem_ = action(file, "MSave", "Quick Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    loadQuickSaveItem_ = action(file, "MLoad", "Load Quick Save", QKeySequence(Qt::CTRL | Qt::Key_O));
     QMenu* edit = menuBar()->addMenu("Edit (&E)");
     edit->setObjectName("MEdit");
-    MAddMsg = action(edit, "MAddMsg", "Add Message", QKeySequence(Qt::CTRL | Qt::Key_A));
-    MEditMsg = action(edit, "MEditMsg", "Edit Message", QKeySequence(Qt::CTRL | Qt::Key_E));
-    MDelete = action(edit, "MDelete", "Delete Message", QKeySequence(Qt::CTRL | Qt::Key_D));
+    addItem_ = action(edit, "MAddMsg", "Add Message", QKeySequence(Qt::CTRL | Qt::Key_A));
+    editItem_ = action(edit, "MEditMsg", "Edit Message", QKeySequence(Qt::CTRL | Qt::Key_E));
+    deleteItem_ = action(edit, "MDelete", "Delete Message", QKeySequence(Qt::CTRL | Qt::Key_D));
     edit->addSeparator()->setObjectName("Mline");
-    MClear = action(edit, "MClear", "Clear all messages", QKeySequence(Qt::CTRL | Qt::Key_C));
+    clearItem_ = action(edit, "MClear", "Clear all messages", QKeySequence(Qt::CTRL | Qt::Key_C));
     QMenu* tools = menuBar()->addMenu("Tools (&T)");
     tools->setObjectName("MTools");
-    MSettings = action(tools, "MSettings", "Settings", QKeySequence(Qt::Key_F4));
+    settingsItem_ = action(tools, "MSettings", "Settings", QKeySequence(Qt::Key_F4));
     QMenu* help = menuBar()->addMenu("Help (&H)");
     help->setObjectName("MHelp");
-    MAbout = action(help, "MAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_H));
-    autoweb = menuBar()->addAction(webAddress());
-    autoweb->setObjectName("autoweb");
+    aboutItem_ = action(help, "MAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_H));
+    webAddressItem_ = menuBar()->addAction(webAddress());
+    webAddressItem_->setObjectName("autoweb");
 }
 
-void Main::wireCommands() {
+void MainWindow::wireCommands() {
     // A button and a menu item that carry the same command run the same handler.
     auto both = [this](QPushButton* button, QAction* item, auto handler) {
         if (button) connect(button, &QPushButton::clicked, this, handler);
@@ -209,38 +209,38 @@ void Main::wireCommands() {
     auto about = [this] {
         if (deps_.showAbout) deps_.showAbout(this);
     };
-    both(CmdAddMsg, MAddMsg, add);
-    both(CmdEdit, MEditMsg, edit);
-    both(CmdDelete, MDelete, remove);
-    both(CmdAbout, MAbout, about);
-    both(nullptr, MClear, [this] { clearMessages(*list_); });
-    both(nullptr, MSave, [this] { call(deps_.quickSave); });
-    both(nullptr, MLoad, [this] { call(deps_.loadQuickSave); });
-    both(nullptr, MSettings, [this] { openSettings(); });
-    both(nullptr, autoweb, [this] {
+    both(addButton_, addItem_, add);
+    both(editButton_, editItem_, edit);
+    both(deleteButton_, deleteItem_, remove);
+    both(aboutButton_, aboutItem_, about);
+    both(nullptr, clearItem_, [this] { clearMessages(*list_); });
+    both(nullptr, quickSaveItem_, [this] { call(deps_.quickSave); });
+    both(nullptr, loadQuickSaveItem_, [this] { call(deps_.loadQuickSave); });
+    both(nullptr, settingsItem_, [this] { openSettings(); });
+    both(nullptr, webAddressItem_, [this] {
         if (deps_.openUrl) deps_.openUrl(QUrl(webAddress()));
     });
 }
 
-void Main::load() {
+void MainWindow::load() {
     // Talking is stopped and at the first message from the start: the talk
     // engine begins that way.
     guarded("reading the delay", [&] { deps_.readDelay(); });
     guarded("reading the send way", [&] { deps_.readWay(); });
     guarded("colouring the list", [&] {
-        QPalette p = MsgList->palette();
+        QPalette p = listWidget_->palette();
         p.setColor(QPalette::Base, inputColour());
-        MsgList->setPalette(p);
+        listWidget_->setPalette(p);
     });
     guarded("colouring the rate box", [&] {
-        QPalette p = TxtTime->palette();
+        QPalette p = rateBox_->palette();
         p.setColor(QPalette::Base, inputColour());
         p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Base));
-        TxtTime->setPalette(p);
+        rateBox_->setPalette(p);
     });
     guarded("reading the rate",
-            [&] { TxtTime->setText(QString::fromStdString(deps_.readRate(rateText()))); });
-    guarded("describing the send way", [&] { ShowWay(); });
+            [&] { rateBox_->setText(QString::fromStdString(deps_.readRate(rateText()))); });
+    guarded("describing the send way", [&] { showSendWay(); });
     guarded("showing the main window", [&] {
         if (QScreen* screen = QApplication::primaryScreen()) {
             QRect frame = frameGeometry();
@@ -255,30 +255,30 @@ void Main::load() {
     });
 }
 
-void Main::ShowWay() {
+void MainWindow::showSendWay() {
     const char* text = nullptr;
-    switch (deps_.values.Way) {
-    case 0: text = "Messages will be sent from top to bottom"; break;
-    case 1: text = "Messages will be sent from bottom to top"; break;
-    case 2: text = "Messages will be sent in random"; break;
-    case 3: text = "Send only seleted message"; break;
-    default: return;  // any other value leaves the caption as it is
+    switch (deps_.values.sendWay) {
+    case SendWay::TopToBottom: text = "Messages will be sent from top to bottom"; break;
+    case SendWay::BottomToTop: text = "Messages will be sent from bottom to top"; break;
+    case SendWay::Random: text = "Messages will be sent in random"; break;
+    case SendWay::OnlySelected: text = "Send only seleted message"; break;
+    default: return;  // an unknown way leaves the description as it is
     }
-    Label3->setText(text);
+    wayLabel_->setText(text);
 }
 
-void Main::openSettings() {
+void MainWindow::openSettings() {
     if (deps_.showSettings) deps_.showSettings(this);
 }
 
-void Main::placeLayout() {
-    MFr->setGeometry(pxRect(layout_.MFr));
-    MsgList->setGeometry(pxRect(layout_.MsgList));
-    Frame1->setGeometry(pxRect(layout_.Frame1));
-    Pic1->setGeometry(pxRect(layout_.Pic1));
+void MainWindow::placeLayout() {
+    outerFrame_->setGeometry(pxRect(layout_.frame));
+    listWidget_->setGeometry(pxRect(layout_.list));
+    panel_->setGeometry(pxRect(layout_.panel));
+    buttonStrip_->setGeometry(pxRect(layout_.strip));
 }
 
-void Main::applyLayout() {
+void MainWindow::applyLayout() {
     const bool minimised = isMinimized();
     const float width = minimised ? 0.0f : static_cast<float>(centralWidget()->width()) * 15.0f;
     const float height = minimised ? 0.0f : static_cast<float>(centralWidget()->height()) * 15.0f;
@@ -286,12 +286,12 @@ void Main::applyLayout() {
     placeLayout();
 }
 
-void Main::setHoverFrame(bool on) {
-    Label3->setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
-    Label3->setLineWidth(1);
+void MainWindow::setHoverFrame(bool on) {
+    wayLabel_->setFrameStyle(on ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+    wayLabel_->setLineWidth(1);
 }
 
-bool Main::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         applyLayout();
     } else if (event->type() == QEvent::MouseMove) {
@@ -299,69 +299,69 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
         // move over the container's own surface counts for it.
         auto* widget = static_cast<QWidget*>(watched);
         const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-        if (watched == Label3) {
+        if (watched == wayLabel_) {
             setHoverFrame(true);
             return true;
         }
-        if ((watched == MFr || watched == Frame1 || watched == Pic1) && !widget->childAt(at))
+        if ((watched == outerFrame_ || watched == panel_ || watched == buttonStrip_) && !widget->childAt(at))
             setHoverFrame(false);
-    } else if (watched == Label3 && event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == wayLabel_ && event->type() == QEvent::MouseButtonPress) {
         openSettings();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Main::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // No resize comes on minimising, and restoring may bring none either.
     if (event->type() == QEvent::WindowStateChange) applyLayout();
 }
 
-void Main::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     exitNow();
 }
 
-void Main::exitNow() {
+void MainWindow::exitNow() {
     if (exiting_) return;
     exiting_ = true;
     // A failed write must not keep the program from ending.
     guarded("saving the rate", [&] { deps_.saveRate(rateText()); });
-    for (QtRepeatingTimer& t : Timer) t.disable();
-    KeyCatch.disable();
+    sendTimer_.disable();
+    f12Poll_.disable();
     player_.abort();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
     if (deps_.endProgram) deps_.endProgram();
 }
 
-std::string Main::rateText() const {
-    return TxtTime->text().toStdString();
+std::string MainWindow::rateText() const {
+    return rateBox_->text().toStdString();
 }
 
-void Main::minimize() {
+void MainWindow::minimize() {
     showMinimized();
 }
 
-void Main::setRateLocked(bool locked) {
-    TxtTime->setReadOnly(locked);
+void MainWindow::setRateLocked(bool locked) {
+    rateBox_->setReadOnly(locked);
 }
 
-void Main::setButtonVisible(Button button, bool visible) {
+void MainWindow::setButtonVisible(Button button, bool visible) {
     switch (button) {
-    case Button::Delete: CmdDelete->setVisible(visible); break;
-    case Button::AddMsg: CmdAddMsg->setVisible(visible); break;
-    case Button::About: CmdAbout->setVisible(visible); break;
-    case Button::Edit: CmdEdit->setVisible(visible); break;
+    case Button::Delete: deleteButton_->setVisible(visible); break;
+    case Button::AddMsg: addButton_->setVisible(visible); break;
+    case Button::About: aboutButton_->setVisible(visible); break;
+    case Button::Edit: editButton_->setVisible(visible); break;
     }
 }
 
-void Main::setStartCaption(const std::string& caption) {
-    CmdStart->setText(QString::fromStdString(caption));
+void MainWindow::setStartCaption(const std::string& caption) {
+    startButton_->setText(QString::fromStdString(caption));
 }
 
-void Main::setCaption(const std::string& caption) {
+void MainWindow::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
 }
 

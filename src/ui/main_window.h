@@ -1,10 +1,9 @@
 // The main window: the message list, the rate box, the button row, the menus,
-// the four send timers and the F12 poll.
+// the send timer and the F12 poll.
 #pragma once
 
 #include <QMainWindow>
 #include <QUrl>
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,7 +38,7 @@ struct MainDeps {
     std::function<void()> readWay;
     std::function<std::string(const std::string& current)> readRate;
     std::function<void(const std::string& rate)> saveRate;
-    std::function<void(std::int16_t way, const std::string& delayText)> saveWayDelay;
+    std::function<void(SendWay way, const std::string& delayText)> saveWayAndDelay;
     // Opens an address with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
     // The secondary windows, each made afresh and shown modally.
@@ -54,17 +53,17 @@ struct MainDeps {
     std::function<void()> endProgram;
 };
 
-class Main final : public QMainWindow, public TalkWindow {
+class MainWindow final : public QMainWindow, public TalkWindow {
     Q_OBJECT
 public:
-    explicit Main(MainDeps deps);
-    ~Main() override;
+    explicit MainWindow(MainDeps deps);
+    ~MainWindow() override;
 
     // The start-up sequence: reads the settings, sets the colours and the
     // send-way description, and shows the window.
     void load();
-    // Writes the send-way description of the current Way into Label3.
-    void ShowWay();
+    // Describes the current send way under the buttons.
+    void showSendWay();
     // The exit step: writes the rate, then ends the program at once.
     void exitNow();
 
@@ -82,32 +81,31 @@ public:
     void setStartCaption(const std::string& caption) override;
     void setCaption(const std::string& caption) override;
 
-    // The controls, by their design names.
-    QGroupBox* MFr;
-    QListWidget* MsgList;
-    QGroupBox* Frame1;
-    QWidget* Pic1;
-    QPushButton* CmdAbout;
-    QPushButton* CmdDelete;
-    QPushButton* CmdEdit;
-    QPushButton* CmdAddMsg;
-    QPushButton* CmdStart;
-    QLabel* Label1;
-    QLineEdit* TxtTime;
-    QLabel* Label2;
-    QLabel* Label3;
-    std::array<QtRepeatingTimer, 4> Timer;
-    QtRepeatingTimer KeyCatch;
-
-    QAction* MSave;
-    QAction* MLoad;
-    QAction* MAddMsg;
-    QAction* MEditMsg;
-    QAction* MDelete;
-    QAction* MClear;
-    QAction* MSettings;
-    QAction* MAbout;
-    QAction* autoweb;
+    // The controls, for the tests (each also carries its object name).
+    QGroupBox* outerFrame() const { return outerFrame_; }
+    QListWidget* listWidget() const { return listWidget_; }
+    QGroupBox* panel() const { return panel_; }
+    QWidget* buttonStrip() const { return buttonStrip_; }
+    QPushButton* aboutButton() const { return aboutButton_; }
+    QPushButton* deleteButton() const { return deleteButton_; }
+    QPushButton* editButton() const { return editButton_; }
+    QPushButton* addButton() const { return addButton_; }
+    QPushButton* startButton() const { return startButton_; }
+    QLabel* rateLabel() const { return rateLabel_; }
+    QLineEdit* rateBox() const { return rateBox_; }
+    QLabel* secondsLabel() const { return secondsLabel_; }
+    QLabel* wayLabel() const { return wayLabel_; }
+    const QtRepeatingTimer& sendTimer() const { return sendTimer_; }
+    const QtRepeatingTimer& f12Poll() const { return f12Poll_; }
+    QAction* quickSaveItem() const { return quickSaveItem_; }
+    QAction* loadQuickSaveItem() const { return loadQuickSaveItem_; }
+    QAction* addItem() const { return addItem_; }
+    QAction* editItem() const { return editItem_; }
+    QAction* deleteItem() const { return deleteItem_; }
+    QAction* clearItem() const { return clearItem_; }
+    QAction* settingsItem() const { return settingsItem_; }
+    QAction* aboutItem() const { return aboutItem_; }
+    QAction* webAddressItem() const { return webAddressItem_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,7 +125,33 @@ private:
     }
 
     MainDeps deps_;
-    QtRepeatingTimer pace_;
+
+    QGroupBox* outerFrame_ = nullptr;
+    QListWidget* listWidget_ = nullptr;
+    QGroupBox* panel_ = nullptr;
+    QWidget* buttonStrip_ = nullptr;  // the buttons, the rate and the send way
+    QPushButton* aboutButton_ = nullptr;
+    QPushButton* deleteButton_ = nullptr;
+    QPushButton* editButton_ = nullptr;
+    QPushButton* addButton_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QLabel* rateLabel_ = nullptr;
+    QLineEdit* rateBox_ = nullptr;
+    QLabel* secondsLabel_ = nullptr;
+    QLabel* wayLabel_ = nullptr;  // the send-way description; a click opens Settings
+    QAction* quickSaveItem_ = nullptr;
+    QAction* loadQuickSaveItem_ = nullptr;
+    QAction* addItem_ = nullptr;
+    QAction* editItem_ = nullptr;
+    QAction* deleteItem_ = nullptr;
+    QAction* clearItem_ = nullptr;
+    QAction* settingsItem_ = nullptr;
+    QAction* aboutItem_ = nullptr;
+    QAction* webAddressItem_ = nullptr;
+
+    QtRepeatingTimer sendTimer_;
+    QtRepeatingTimer f12Poll_;
+    QtRepeatingTimer pace_;  // the pauses between the keys of a message
     QtClock clock_;
     QtRandomSource random_;
     QtMessageBox messageBox_;

@@ -27,11 +27,11 @@ inline constexpr char kInvalidDelayNumber[] = "Invalid Delay Number";
 
 // What the dialog reads and writes outside itself.
 struct SettingsDialogDeps {
-    ProgramValues& values;  // Way and Delay: read when the dialog opens, set by OK
-    // Writes the entry "Way" with the decimal text of way, then "Delay" with delayText.
-    std::function<void(std::int16_t way, const std::string& delayText)> saveWayDelay;
-    // The main window writes the description of the new Way into its Label3.
-    std::function<void()> showWay;
+    ProgramValues& values;  // the way and the delay: read when the dialog opens, set by OK
+    // Stores the way, then the delay text as the user typed it.
+    std::function<void(SendWay way, const std::string& delayText)> saveWayAndDelay;
+    // The main window describes the new way.
+    std::function<void()> showSendWay;
     MessageBox& messageBox;     // the critical box captioned with the application title
     NumberFormat numberFormat;  // the user's format, for the numeric test of the delay text
 };
@@ -51,11 +51,11 @@ public:
     // message box in deps must outlive the dialog.
     SettingsDialog(SettingsDialogDeps deps, const QIcon& icon, QWidget* parent = nullptr);
 
-    // The controls, for the main window's tests and for style sheets.
-    const std::array<QRadioButton*, kWayCount>& OptWay() const { return optWay_; }
-    QPushButton* CmdStart() const { return cmdStart_; }
-    QPushButton* CmdCancel() const { return cmdCancel_; }
-    QLineEdit* Text1() const { return text1_; }
+    // The controls, for the tests. The options are in SendWay's order.
+    const std::array<QRadioButton*, kWayCount>& wayOptions() const { return wayOptions_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QLineEdit* delayBox() const { return delayBox_; }
 
 protected:
     // Escape has no meaning here: a QDialog would close itself on it.
@@ -67,15 +67,15 @@ private:
     void ok();
 
     SettingsDialogDeps deps_;
-    QGroupBox* frame1_ = nullptr;
-    std::array<QRadioButton*, kWayCount> optWay_{};
+    QGroupBox* wayFrame_ = nullptr;
+    std::array<QRadioButton*, kWayCount> wayOptions_{};
     QButtonGroup* wayGroup_ = nullptr;
-    QPushButton* cmdStart_ = nullptr;
-    QPushButton* cmdCancel_ = nullptr;
-    QGroupBox* frame2_ = nullptr;
-    QLabel* label1_ = nullptr;
-    QLineEdit* text1_ = nullptr;
-    QLabel* label2_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QGroupBox* delayFrame_ = nullptr;
+    QLabel* delayLabel_ = nullptr;
+    QLineEdit* delayBox_ = nullptr;
+    QLabel* secondsLabel_ = nullptr;
 };
 
 // Creates the dialog afresh, shows it modally until OK or Cancel closes it,

@@ -54,20 +54,20 @@ void Splash::build() {
     palette.setColor(QPalette::Window, kRed);
     setPalette(palette);
 
-    label1_ = makeStrip("Label1", QStringLiteral("Murmex Pro v"), 10, this);
-    label2_ = makeStrip("Label2", QString::fromUtf8(kSplashCredit), 250, this);
-    label3_ = makeStrip("Label3", webAddress(), 490, this);
+    nameLabel_ = makeStrip("Label1", QStringLiteral("Murmex Pro v"), 10, this);
+    creditLabel_ = makeStrip("Label2", QString::fromUtf8(kSplashCredit), 250, this);
+    webAddressLabel_ = makeStrip("Label3", webAddress(), 490, this);
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName("Timer1");
-    timer1_->setTimerType(Qt::PreciseTimer);
-    timer1_->setInterval(kTimer1IntervalMs);
-    connect(timer1_, &QTimer::timeout, this, [this] { close(); });
-    timer1_->start();
+    closeTimer_ = new QTimer(this);
+    closeTimer_->setObjectName("Timer1");
+    closeTimer_->setTimerType(Qt::PreciseTimer);
+    closeTimer_->setInterval(kCloseAfterMs);
+    connect(closeTimer_, &QTimer::timeout, this, [this] { close(); });
+    closeTimer_->start();
 }
 
 void Splash::load() {
-    label1_->setText(label1_->text() + programVersionText());
+    nameLabel_->setText(nameLabel_->text() + programVersionText());
     placeNowAndWhenShown(*this, [this] { centreOverOwner(); });
 }
 

@@ -16,28 +16,27 @@ class Splash final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kTimer1IntervalMs = 2000;
+    static constexpr int kCloseAfterMs = 2000;
 
-    // Builds the window and fills it in (load()). Timer1 runs
+    // Builds the window and fills it in (load()). The close timer runs
     // from here on: its first tick closes the window. The window stands over
     // `over` (which owns it) and is centred over it when shown.
     explicit Splash(QWidget* over = nullptr);
 
-    QLabel* Label1() const { return label1_; }
-    QLabel* Label2() const { return label2_; }
-    QLabel* Label3() const { return label3_; }
-    QTimer* Timer1() const { return timer1_; }
+    QLabel* nameLabel() const { return nameLabel_; }
+    QLabel* creditLabel() const { return creditLabel_; }
+    QLabel* webAddressLabel() const { return webAddressLabel_; }
+    QTimer* closeTimer() const { return closeTimer_; }
 
-protected:
 private:
     void build();
     void load();
     void centreOverOwner();
 
-    QLabel* label1_ = nullptr;
-    QLabel* label2_ = nullptr;
-    QLabel* label3_ = nullptr;
-    QTimer* timer1_ = nullptr;
+    QLabel* nameLabel_ = nullptr;
+    QLabel* creditLabel_ = nullptr;
+    QLabel* webAddressLabel_ = nullptr;
+    QTimer* closeTimer_ = nullptr;
 };
 
 // Creates the splash window over `over`, shows it modally and returns once its

@@ -5,6 +5,7 @@
 #include "core/player.h"
 #include "fakes.h"
 #include "platform/recording/recording_key_output.h"
+#include "send_way_print.h"
 
 namespace murmex {
 namespace {
@@ -19,8 +20,8 @@ protected:
     explicit TalkTest(NumberFormat format = kEnUs)
         : talk(TalkPorts{.window = window,
                          .list = list,
-                         .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
-                         .keyCatch = keyCatch,
+                         .sendTimer = sendTimer,
+                         .f12Poll = f12Poll,
                          .messageBox = box,
                          .keyState = keys,
                          .random = random,
@@ -32,23 +33,15 @@ protected:
         talk.toggleTalking();
         ASSERT_TRUE(talk.isTalking());
     }
-    int runningTimer() const {
-        int running = -1;
-        for (int i = 0; i < 4; ++i)
-            if (timers[i].isEnabled()) {
-                EXPECT_EQ(running, -1) << "at most one send timer runs";
-                running = i;
-            }
-        return running;
-    }
+    // The way the send timer talks by, or -1 when it is not running.
+    int runningWay() const { return sendTimer.isEnabled() ? static_cast<int>(talk.talkingWay()) : -1; }
     // Fires the running send timer n times and returns the indexes typed.
     std::vector<int> ticks(int n) {
         std::vector<int> typed;
         for (int k = 0; k < n; ++k) {
             std::size_t before = typist.typed.size();
-            int i = runningTimer();
-            if (i < 0) break;
-            timers[i].fire();
+            if (!sendTimer.isEnabled()) break;
+            sendTimer.fire();
             if (typist.typed.size() == before) {
                 typed.push_back(-1);
                 continue;
@@ -61,15 +54,15 @@ protected:
     // Holds F12 across `polls` polls, then lets it go for one.
     void pressF12(int polls = 3) {
         keys.f12Down = true;
-        for (int i = 0; i < polls; ++i) keyCatch.fire();
+        for (int i = 0; i < polls; ++i) f12Poll.fire();
         keys.f12Down = false;
-        keyCatch.fire();
+        f12Poll.fire();
     }
 
     FakeWindow window;
     FakeList list{{"m0", "m1", "m2"}};
-    FakeTimer timers[4];
-    FakeTimer keyCatch;
+    FakeTimer sendTimer;
+    FakeTimer f12Poll;
     FakeMessageBox box;
     FakeKeyState keys;
     FakeRandom random;
@@ -107,7 +100,7 @@ TEST_F(GermanTalkTest, ACommaRatePassesAndCountsByItsLeadingNumber) {
     window.rate = "2,5";
     EXPECT_EQ(talk.startRefusal(), std::nullopt);
     start();
-    EXPECT_EQ(timers[0].period(), 2000);
+    EXPECT_EQ(sendTimer.period(), 2000);
     window.rate = "2.5";
     talk.toggleTalking();
     EXPECT_EQ(talk.startRefusal(), kRateNotNumber);
@@ -118,16 +111,16 @@ TEST_F(TalkTest, ARefusedStartShowsOneBoxAndChangesNothing) {
     talk.toggleTalking();
     EXPECT_EQ(box.shown, std::vector<std::string>{kRateNotNumber});
     EXPECT_FALSE(talk.isTalking());
-    EXPECT_EQ(runningTimer(), -1);
+    EXPECT_EQ(runningWay(), -1);
     EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
     window.rate = "2.5";
-    values.Way = 1;
+    values.sendWay = SendWay::BottomToTop;
     start();
-    EXPECT_EQ(runningTimer(), 1);
-    EXPECT_EQ(timers[1].period(), 2500) << "the first period has no random part";
+    EXPECT_EQ(runningWay(), 1);
+    EXPECT_EQ(sendTimer.period(), 2500) << "the first period has no random part";
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"minimize", "lock", "hide Delete", "hide AddMsg", "hide About",
                                         "hide Edit", "start caption &Stop (F12)", "caption MRV - Started"}));
@@ -135,7 +128,7 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
     ticks(2);
     talk.toggleTalking();
     EXPECT_FALSE(talk.isTalking());
-    EXPECT_EQ(runningTimer(), -1);
+    EXPECT_EQ(runningWay(), -1);
     EXPECT_EQ(talk.sendPosition(), 0);
     EXPECT_EQ(typist.drops, 1) << "a message still waiting to be typed is dropped";
     EXPECT_EQ(window.calls,
@@ -145,21 +138,22 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
 }
 
 TEST_F(TalkTest, SendWaysPickTheirSequences) {
+    using enum SendWay;
     struct Case {
-        int way;
+        SendWay way;
         int items;
-        std::vector<float> draws;  // r1 of each tick (way 2), interleaved with the period draws
+        std::vector<float> draws;  // r1 of each tick (random), interleaved with the period draws
         int current;
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {0, 3, {}, -1, {0, 1, 2, 0, 1, 2, 0}},
-        {1, 3, {}, -1, {0, 2, 1, 0, 2, 1, 0}},
-        {1, 1, {}, -1, {0, 0, 0}},
-        {2, 3, {0.0f, 0, 0.5f, 0, 0.99999994f, 0, 0.34f, 0}, -1, {0, 1, 2, 1}},
-        {2, 1, {0.99999994f, 0}, -1, {0}},
-        {3, 3, {}, 1, {1, 1, 1}},
-        {3, 3, {}, -1, {-1, -1}},
+        {TopToBottom, 3, {}, -1, {0, 1, 2, 0, 1, 2, 0}},
+        {BottomToTop, 3, {}, -1, {0, 2, 1, 0, 2, 1, 0}},
+        {BottomToTop, 1, {}, -1, {0, 0, 0}},
+        {Random, 3, {0.0f, 0, 0.5f, 0, 0.99999994f, 0, 0.34f, 0}, -1, {0, 1, 2, 1}},
+        {Random, 1, {0.99999994f, 0}, -1, {0}},
+        {OnlySelected, 3, {}, 1, {1, 1, 1}},
+        {OnlySelected, 3, {}, -1, {-1, -1}},
     };
     for (const Case& c : cases) {
         if (talk.isTalking()) talk.toggleTalking();
@@ -168,7 +162,7 @@ TEST_F(TalkTest, SendWaysPickTheirSequences) {
         list.current = c.current;
         random.draws.assign(c.draws.begin(), c.draws.end());
         typist.typed.clear();
-        values.Way = static_cast<std::int16_t>(c.way);
+        values.sendWay = c.way;
         start();
         int selectedBefore = list.current;
         int posBefore = talk.sendPosition();
@@ -176,26 +170,27 @@ TEST_F(TalkTest, SendWaysPickTheirSequences) {
         for (int expected : c.expected) {
             std::vector<int> one = ticks(1);
             typed.push_back(one.at(0));
-            if (c.way == 3) {
-                EXPECT_EQ(list.current, selectedBefore) << "way 3 selects nothing";
-                EXPECT_EQ(talk.sendPosition(), posBefore) << "way 3 leaves the position";
+            const int way = static_cast<int>(c.way);
+            if (c.way == OnlySelected) {
+                EXPECT_EQ(list.current, selectedBefore) << "only the selected: selects nothing";
+                EXPECT_EQ(talk.sendPosition(), posBefore) << "only the selected: leaves the position";
             } else if (expected >= 0) {
-                EXPECT_EQ(list.current, expected) << "the typed item is selected, way " << c.way;
+                EXPECT_EQ(list.current, expected) << "the typed item is selected, way " << way;
             }
         }
-        EXPECT_EQ(typed, c.expected) << "way " << c.way << " with " << c.items << " items";
+        EXPECT_EQ(typed, c.expected) << "way " << static_cast<int>(c.way) << " with " << c.items << " items";
     }
 }
 
 TEST_F(TalkTest, RandomWayStaysInsideTheListWhateverTheCount) {
-    values.Way = 2;
+    values.sendWay = SendWay::Random;
     for (int count : {1, 2, 3, 7, 1000, 32767, 100000}) {
         list.items.assign(static_cast<std::size_t>(count), "x");
         list.items.back() = "last";
         random.draws = {0.99999994f, 0.0f};
         typist.typed.clear();
         start();
-        timers[2].fire();
+        sendTimer.fire();
         ASSERT_EQ(typist.typed.size(), 1u);
         EXPECT_EQ(typist.typed[0], "last") << count;
         EXPECT_EQ(list.current, count - 1);
@@ -214,12 +209,12 @@ TEST_F(TalkTest, FollowsAListThatShrinksOrGrowsWhileTalking) {
     list.items.clear();
     EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1})) << "an empty list types nothing";
     EXPECT_TRUE(talk.isTalking()) << "and talking goes on";
-    EXPECT_EQ(runningTimer(), 0);
+    EXPECT_EQ(runningWay(), 0);
     list.items = {"x", "y"};
     EXPECT_EQ(ticks(1), (std::vector<int>{0}));
 
     talk.toggleTalking();
-    values.Way = 1;
+    values.sendWay = SendWay::BottomToTop;
     list.items = {"a", "b", "c", "d", "e"};
     start();
     EXPECT_EQ(ticks(3), (std::vector<int>{0, 4, 3}));
@@ -229,19 +224,19 @@ TEST_F(TalkTest, FollowsAListThatShrinksOrGrowsWhileTalking) {
 
 TEST_F(TalkTest, EachTickSetsTheNextPeriodOnItsOwnTimer) {
     window.rate = "2.5";
-    values.Delay = 0;
+    values.delaySeconds = 0;
     start();
     ticks(3);
-    EXPECT_EQ(timers[0].periods, (std::vector<int>{2500, 2500, 2500, 2500}));
+    EXPECT_EQ(sendTimer.periods, (std::vector<int>{2500, 2500, 2500, 2500}));
 
     talk.toggleTalking();
     window.rate = "10";
-    values.Delay = 9;
+    values.delaySeconds = 9;
     random.draws = {0.0f, 0.5f, 0.99999994f};
     random.reseeds = 0;
     start();
     ticks(3);
-    std::vector<int> periods(timers[0].periods.end() - 3, timers[0].periods.end());
+    std::vector<int> periods(sendTimer.periods.end() - 3, sendTimer.periods.end());
     EXPECT_EQ(periods, (std::vector<int>{10000, 14500, 19000}));
     EXPECT_EQ(random.reseeds, 3) << "re-seeded before each draw";
 }
@@ -264,33 +259,32 @@ TEST_F(TalkTest, PeriodsStayInsideWhatTheTimerTakes) {
 TEST_F(TalkTest, AWayChangedWhileTalkingWaitsForTheNextStart) {
     start();
     EXPECT_EQ(ticks(1), (std::vector<int>{0}));
-    values.Way = 1;
-    EXPECT_EQ(ticks(2), (std::vector<int>{1, 2})) << "the running timer keeps its own rule";
-    EXPECT_EQ(runningTimer(), 0);
-    EXPECT_EQ(timers[1].periods.size(), 0u) << "the period goes to the timer that fired";
+    values.sendWay = SendWay::BottomToTop;
+    EXPECT_EQ(ticks(2), (std::vector<int>{1, 2})) << "talking keeps the way it started with";
+    EXPECT_EQ(runningWay(), 0);
     talk.toggleTalking();
     start();
-    EXPECT_EQ(runningTimer(), 1);
+    EXPECT_EQ(runningWay(), 1);
     EXPECT_EQ(ticks(2), (std::vector<int>{0, 2})) << "a new start begins again at 0";
 }
 
 TEST_F(TalkTest, AWayOutsideTheRangeTalksTopToBottom) {
-    values.Way = 7;
+    values.sendWay = SendWay{7};
     start();
-    EXPECT_EQ(runningTimer(), 0);
+    EXPECT_EQ(runningWay(), 0);
     EXPECT_EQ(ticks(3), (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
     keys.f12Down = true;
-    for (int i = 0; i < 5; ++i) keyCatch.fire();
+    for (int i = 0; i < 5; ++i) f12Poll.fire();
     EXPECT_TRUE(talk.f12Latched());
     EXPECT_FALSE(talk.isTalking()) << "holding the key does nothing yet";
     keys.f12Down = false;
-    keyCatch.fire();
+    f12Poll.fire();
     EXPECT_TRUE(talk.isTalking());
     EXPECT_FALSE(talk.f12Latched());
-    keyCatch.fire();
+    f12Poll.fire();
     EXPECT_TRUE(talk.isTalking()) << "one press, one toggle";
     pressF12();
     EXPECT_FALSE(talk.isTalking());
@@ -307,7 +301,7 @@ TEST_F(TalkTest, ARefusedStartByF12StillEmptiesTheLatch) {
     EXPECT_EQ(box.shown.size(), 1u);
     EXPECT_TRUE(latchedWhileBoxOpen) << "the latch is emptied after the toggle returns";
     EXPECT_FALSE(talk.f12Latched());
-    keyCatch.fire();
+    f12Poll.fire();
     EXPECT_EQ(box.shown.size(), 1u) << "one box per press";
 }
 
@@ -319,17 +313,17 @@ TEST_F(TalkTest, IgnoresAnF12ThatTheProgramTypesItself) {
     EXPECT_FALSE(talk.f12Latched());
 }
 
-TEST_F(TalkTest, KeyCatchPollsEvery100MsFromTheStart) {
-    EXPECT_TRUE(keyCatch.isEnabled());
-    EXPECT_EQ(keyCatch.period(), Talk::kKeyCatchPeriodMs);
-    for (const FakeTimer& t : timers) EXPECT_FALSE(t.isEnabled());
+TEST_F(TalkTest, F12IsPolledEvery100MsFromTheStart) {
+    EXPECT_TRUE(f12Poll.isEnabled());
+    EXPECT_EQ(f12Poll.period(), Talk::kF12PollPeriodMs);
+    EXPECT_FALSE(sendTimer.isEnabled());
 }
 
 TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
     FakeWindow window;
     window.rate = "1";
     FakeList list{{"glow1:wave:hi", "+(ab)c", "hi :)"}};
-    FakeTimer timers[4], keyCatch, pace;
+    FakeTimer sendTimer, f12Poll, pace;
     FakeMessageBox box;
     FakeKeyState keys;
     FakeRandom random;
@@ -339,8 +333,8 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
     Player player(output, pace, clock);
     Talk talk(TalkPorts{.window = window,
                         .list = list,
-                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        .keyCatch = keyCatch,
+                        .sendTimer = sendTimer,
+                        .f12Poll = f12Poll,
                         .messageBox = box,
                         .keyState = keys,
                         .random = random,
@@ -349,7 +343,7 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
                         .numberFormat = kEnUs});
     talk.toggleTalking();
     for (int i = 0; i < 3; ++i) {
-        timers[0].fire();
+        sendTimer.fire();
         while (pace.isEnabled()) pace.fire();
     }
     EXPECT_EQ(simulateTyping(output.steps(), output.layout()), "glow1:wave:hi\nABc\nhi :)\n");

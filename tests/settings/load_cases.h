@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/ports.h"
+#include "send_way_print.h"
 
 namespace murmex::testing {
 

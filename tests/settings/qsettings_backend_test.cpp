@@ -74,8 +74,8 @@ TEST_F(QSettingsBackendTest, NativeStoreKeepsEachEntryAsItsOwnApplication) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettingsBackend native;
     Settings settings(native, kEnUs, values);
-    ASSERT_TRUE(settings.SaveWayDelay(2, "3"));
-    ASSERT_TRUE(settings.SaveRate("4"));
+    ASSERT_TRUE(settings.saveWayAndDelay(SendWay::Random, "3"));
+    ASSERT_TRUE(settings.saveRate("4"));
 
     EXPECT_EQ(QDir(storeFolder()).entryList(QDir::Files, QDir::Name),
               (QStringList{"Delay.conf", "TxtTime.conf", "Way.conf"}));
@@ -86,9 +86,9 @@ TEST_F(QSettingsBackendTest, NativeStoreKeepsEachEntryAsItsOwnApplication) {
     }
     // A back end over the same base folder finds the same entries.
     QSettingsBackend sameFolder(nextRun());
-    Settings(sameFolder, kEnUs, values).LoadSettings(rate);
-    EXPECT_EQ(values.Delay, 3);
-    EXPECT_EQ(values.Way, 2);
+    Settings(sameFolder, kEnUs, values).loadAll(rate);
+    EXPECT_EQ(values.delaySeconds, 3);
+    EXPECT_EQ(values.sendWay, SendWay::Random);
     EXPECT_EQ(rate, "4");
 }
 
@@ -125,10 +125,10 @@ TEST_F(QSettingsBackendTest, RateSurvivesFromOneRunToTheNext) {
     } cases[] = {{"", "5"},    {"abc", "abc"}, {"12345", "12345"}, {"\xc3\xa9", "\xc3\xa9"},
                  {" 3", " 3"}, {"1.5", "1.5"}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(Settings(backend, kEnUs, values).SaveRate(c.saved));
+        ASSERT_TRUE(Settings(backend, kEnUs, values).saveRate(c.saved));
         QSettingsBackend later(nextRun());
         std::string loaded = kDefaultRate;
-        Settings(later, kEnUs, values).LoadSettings(loaded);
+        Settings(later, kEnUs, values).loadAll(loaded);
         EXPECT_EQ(loaded, c.loaded) << "'" << c.saved << "'";
     }
 }
@@ -146,9 +146,9 @@ TEST_F(QSettingsBackendTest, ConvertsStoredDelayAndWay) {
             QSettingsBackend loading(diskView(caseDir, caseElsewhere));
             ProgramValues loaded;
             std::string caseRate = kDefaultRate;
-            Settings(loading, table.format, loaded).LoadSettings(caseRate);
-            EXPECT_EQ(loaded.Delay, c.delay) << table.name << " Delay " << c;
-            EXPECT_EQ(loaded.Way, c.way) << table.name << " Way " << c;
+            Settings(loading, table.format, loaded).loadAll(caseRate);
+            EXPECT_EQ(loaded.delaySeconds, c.delay) << table.name << " Delay " << c;
+            EXPECT_EQ(loaded.sendWay, SendWay{c.way}) << table.name << " Way " << c;
         }
     }
 }
@@ -159,25 +159,25 @@ TEST_F(QSettingsBackendTest, ReadsACommaValueEditedByHand) {
     writeFile("Delay", "[Delay]\nDelay=2.5\n");
     EXPECT_EQ(backend.read("Way", "Way", "Way"), "2,5");
 
-    Settings(backend, kDeDe, values).LoadSettings(rate);
-    EXPECT_EQ(values.Way, 2);
-    EXPECT_EQ(values.Delay, 0);  // the point is no decimal separator in de_DE
+    Settings(backend, kDeDe, values).loadAll(rate);
+    EXPECT_EQ(values.sendWay, SendWay::Random);
+    EXPECT_EQ(values.delaySeconds, 0);  // the point is no decimal separator in de_DE
 
     ProgramValues enUs;
-    Settings(backend, kEnUs, enUs).LoadSettings(rate);
-    EXPECT_EQ(enUs.Way, 0);
-    EXPECT_EQ(enUs.Delay, 2);
+    Settings(backend, kEnUs, enUs).loadAll(rate);
+    EXPECT_EQ(enUs.sendWay, SendWay::TopToBottom);
+    EXPECT_EQ(enUs.delaySeconds, 2);
 }
 
 TEST_F(QSettingsBackendTest, FirstStartLeavesTheStoreEmptyUntilTheRateIsSaved) {
     Settings settings(backend, kEnUs, values);
-    settings.LoadSettings(rate);
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 0);
+    settings.loadAll(rate);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
     EXPECT_EQ(rate, "5");
     EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 
-    ASSERT_TRUE(settings.SaveRate(rate));
+    ASSERT_TRUE(settings.saveRate(rate));
     EXPECT_EQ(QDir(storeFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"TxtTime.conf"});
     EXPECT_EQ(backend.read("TxtTime", "TxtTime", "TxtTime"), "5");
@@ -189,29 +189,29 @@ TEST_F(QSettingsBackendTest, AnUnreadableStoreGivesTheFirstStartOutcomes) {
     makeUnreadable("TxtTime");
     EXPECT_EQ(backend.read("Delay", "Delay", "Delay"), std::nullopt);
 
-    values.Way = 3;
+    values.sendWay = SendWay::OnlySelected;
     std::string typed = "7";
-    Settings(backend, kEnUs, values).LoadSettings(typed);
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 3);
+    Settings(backend, kEnUs, values).loadAll(typed);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
     EXPECT_EQ(typed, "7");
 }
 
 TEST_F(QSettingsBackendTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
     Settings settings(backend, kEnUs, values);
-    ASSERT_TRUE(settings.SaveWayDelay(1, "4"));
-    ASSERT_TRUE(settings.SaveRate("abc"));
+    ASSERT_TRUE(settings.saveWayAndDelay(SendWay::BottomToTop, "4"));
+    ASSERT_TRUE(settings.saveRate("abc"));
     ASSERT_TRUE(QFile::remove(fileOf("Delay")));
     makeUnreadable("Delay");
 
-    EXPECT_FALSE(settings.SaveWayDelay(2, "6"));
+    EXPECT_FALSE(settings.saveWayAndDelay(SendWay::Random, "6"));
     EXPECT_EQ(backend.read("Way", "Way", "Way"), "2");  // written before the failed "Delay"
     EXPECT_EQ(backend.read("TxtTime", "TxtTime", "TxtTime"), "abc");
     EXPECT_TRUE(QFileInfo(fileOf("Delay")).isDir());
 
     // Once the file can be written again, so can the entry.
     ASSERT_TRUE(QDir(fileOf("Delay")).removeRecursively());
-    EXPECT_TRUE(settings.SaveWayDelay(3, "7"));
+    EXPECT_TRUE(settings.saveWayAndDelay(SendWay::OnlySelected, "7"));
     QSettingsBackend later(nextRun());
     EXPECT_EQ(later.read("Delay", "Delay", "Delay"), "7");
     EXPECT_EQ(later.read("Way", "Way", "Way"), "3");
@@ -223,7 +223,7 @@ TEST_F(QSettingsBackendTest, AMalformedStoreIsNeitherReadNorOverwritten) {
 
     EXPECT_EQ(backend.read("Delay", "Delay", "Delay"), std::nullopt);
     Settings(backend, kEnUs, values).loadDelay();
-    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.delaySeconds, 1);
 
     EXPECT_FALSE(backend.write("Delay", "Delay", "Delay", "5"));
     EXPECT_EQ(fileContent("Delay"), content);

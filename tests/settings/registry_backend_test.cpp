@@ -83,8 +83,8 @@ TEST_F(RegistryBackendTest, KeepsEachEntryAsAKeyOfItsOwnUnderTheUsersSoftware) {
     ProgramValues values;
     auto saving = store();
     Settings settings(*saving, kEnUs, values);
-    ASSERT_TRUE(settings.SaveWayDelay(2, "3"));
-    ASSERT_TRUE(settings.SaveRate("4"));
+    ASSERT_TRUE(settings.saveWayAndDelay(SendWay::Random, "3"));
+    ASSERT_TRUE(settings.saveRate("4"));
 
     // HKEY_CURRENT_USER\Software\<organisation>\<entry>\<entry>, value <entry>.
     EXPECT_EQ(subkeys(kRoot), (std::set<std::wstring>{L"Delay", L"TxtTime", L"Way"}));
@@ -98,9 +98,9 @@ TEST_F(RegistryBackendTest, KeepsEachEntryAsAKeyOfItsOwnUnderTheUsersSoftware) {
     ProgramValues loaded;
     std::string rate = kDefaultRate;
     auto later = store();
-    Settings(*later, kEnUs, loaded).LoadSettings(rate);
-    EXPECT_EQ(loaded.Delay, 3);
-    EXPECT_EQ(loaded.Way, 2);
+    Settings(*later, kEnUs, loaded).loadAll(rate);
+    EXPECT_EQ(loaded.delaySeconds, 3);
+    EXPECT_EQ(loaded.sendWay, SendWay::Random);
     EXPECT_EQ(rate, "4");
 }
 
@@ -133,9 +133,9 @@ TEST_F(RegistryBackendTest, ReadsValuesEditedInRegedit) {
     std::string rate = kDefaultRate;
     auto backend = store();
     EXPECT_EQ(backend->read("Way", "Way", "Way"), "3");
-    Settings(*backend, kEnUs, values).LoadSettings(rate);
-    EXPECT_EQ(values.Way, 3);
-    EXPECT_EQ(values.Delay, 2);
+    Settings(*backend, kEnUs, values).loadAll(rate);
+    EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
+    EXPECT_EQ(values.delaySeconds, 2);
     EXPECT_EQ(rate, "5");
 }
 
@@ -144,15 +144,15 @@ TEST_F(RegistryBackendTest, FirstStartFindsNothingAndWritesOnlyTheRate) {
     std::string rate = kDefaultRate;
     auto backend = store();
     Settings settings(*backend, kEnUs, values);
-    settings.LoadSettings(rate);
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 0);
+    settings.loadAll(rate);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
     EXPECT_EQ(rate, "5");
     // Qt opens each application's key for writing as it reads, which leaves
     // the keys behind, but no entry is written before the first exit.
     EXPECT_TRUE(valuesUnder(kRoot).empty());
 
-    ASSERT_TRUE(settings.SaveRate(rate));
+    ASSERT_TRUE(settings.saveRate(rate));
     EXPECT_EQ(valuesUnder(kRoot), std::set<std::wstring>{L"TxtTime\\TxtTime\\TxtTime"});
 }
 

@@ -40,18 +40,18 @@ TEST_F(SettingsTest, ConvertsStoredDelayAndWayInTheUsersFormat) {
             }
             ProgramValues loaded;
             std::string caseRate = kDefaultRate;
-            Settings(caseStore, table.format, loaded).LoadSettings(caseRate);
-            EXPECT_EQ(loaded.Delay, c.delay) << table.name << " Delay " << c;
-            EXPECT_EQ(loaded.Way, c.way) << table.name << " Way " << c;
+            Settings(caseStore, table.format, loaded).loadAll(caseRate);
+            EXPECT_EQ(loaded.delaySeconds, c.delay) << table.name << " Delay " << c;
+            EXPECT_EQ(loaded.sendWay, SendWay{c.way}) << table.name << " Way " << c;
         }
     }
 }
 
 TEST_F(SettingsTest, FirstStartGivesTheDefaultsAndWritesNothing) {
-    settings.LoadSettings(rate);
+    settings.loadAll(rate);
 
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 0);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
     EXPECT_EQ(rate, "5");
     EXPECT_EQ(store.calls, (std::vector<Call>{readOf("Delay"), readOf("Way"), readOf("TxtTime")}));
 }
@@ -63,37 +63,37 @@ TEST_F(SettingsTest, EachReadStepReadsOnlyItsOwnEntry) {
 
     settings.loadWay();
     EXPECT_EQ(store.calls, std::vector<Call>{readOf("Way")});
-    EXPECT_EQ(values.Way, 2);
-    EXPECT_EQ(values.Delay, 0);
+    EXPECT_EQ(values.sendWay, SendWay::Random);
+    EXPECT_EQ(values.delaySeconds, 0);
 
     store.calls.clear();
     settings.loadRate(rate);
     EXPECT_EQ(store.calls, std::vector<Call>{readOf("TxtTime")});
     EXPECT_EQ(rate, "3");
-    EXPECT_EQ(values.Delay, 0);
+    EXPECT_EQ(values.delaySeconds, 0);
 
     store.calls.clear();
     settings.loadDelay();
     EXPECT_EQ(store.calls, std::vector<Call>{readOf("Delay")});
-    EXPECT_EQ(values.Delay, 4);
+    EXPECT_EQ(values.delaySeconds, 4);
 }
 
 TEST_F(SettingsTest, AValueThatDoesNotConvertIsLeftAsItWas) {
-    values = {.Way = 3, .Delay = 4};
+    values = {.sendWay = SendWay::OnlySelected, .delaySeconds = 4};
     store.put(kDelayEntry, "abc");
     store.put(kWayEntry, "70000");
     settings.loadDelay();
     settings.loadWay();
-    EXPECT_EQ(values.Delay, 4);
-    EXPECT_EQ(values.Way, 3);
+    EXPECT_EQ(values.delaySeconds, 4);
+    EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
 
     // Only an empty text gives the first-start delay, whatever was there.
     store.put(kDelayEntry, "");
     store.put(kWayEntry, "");
     settings.loadDelay();
     settings.loadWay();
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 3);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
 }
 
 TEST_F(SettingsTest, RateTextIsTakenAsStoredUnlessEmpty) {
@@ -114,10 +114,10 @@ TEST_F(SettingsTest, RateTextIsTakenAsStoredUnlessEmpty) {
 TEST_F(SettingsTest, AnUnreadableStoreGivesDelayOneAndLeavesTheRest) {
     store.unreadable = {"Delay", "Way", "TxtTime"};
     store.put(kWayEntry, "2");
-    values.Way = 3;
-    settings.LoadSettings(rate);
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 3);
+    values.sendWay = SendWay::OnlySelected;
+    settings.loadAll(rate);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
     EXPECT_EQ(rate, "5");
     EXPECT_TRUE(store.writes().empty());
 
@@ -135,13 +135,13 @@ TEST_F(SettingsTest, OneUnreadableEntryDoesNotStopTheOtherSteps) {
     store.put(kDelayEntry, "4");
     store.put(kWayEntry, "2");
     store.put(kRateEntry, "8");
-    settings.LoadSettings(rate);
-    EXPECT_EQ(values.Delay, 1);
-    EXPECT_EQ(values.Way, 2);
+    settings.loadAll(rate);
+    EXPECT_EQ(values.delaySeconds, 1);
+    EXPECT_EQ(values.sendWay, SendWay::Random);
     EXPECT_EQ(rate, "8");
 }
 
-TEST_F(SettingsTest, SaveWayDelayWritesWayThenTheDelayTextUnchanged) {
+TEST_F(SettingsTest, SaveWayAndDelayWritesWayThenTheDelayTextUnchanged) {
     const struct {
         std::int16_t way;
         const char* delayText;
@@ -150,19 +150,19 @@ TEST_F(SettingsTest, SaveWayDelayWritesWayThenTheDelayTextUnchanged) {
                  {2, "", "2"},  {32767, "2.9", "32767"}, {-32768, "07", "-32768"}};
     for (const auto& c : cases) {
         FakeSettingsBackend caseStore;
-        ProgramValues untouched{.Way = 1, .Delay = 5};
-        EXPECT_TRUE(Settings(caseStore, kEnUs, untouched).SaveWayDelay(c.way, c.delayText));
+        ProgramValues untouched{.sendWay = SendWay::BottomToTop, .delaySeconds = 5};
+        EXPECT_TRUE(Settings(caseStore, kEnUs, untouched).saveWayAndDelay(SendWay{c.way}, c.delayText));
         EXPECT_EQ(caseStore.calls,
                   (std::vector<Call>{writeOf("Way", c.wayText), writeOf("Delay", c.delayText)}))
             << c.way;
-        EXPECT_EQ(untouched.Way, 1);
-        EXPECT_EQ(untouched.Delay, 5);
+        EXPECT_EQ(untouched.sendWay, SendWay::BottomToTop);
+        EXPECT_EQ(untouched.delaySeconds, 5);
     }
 }
 
-TEST_F(SettingsTest, SaveWayDelayWritesBothEveryTime) {
-    settings.SaveWayDelay(2, "3");
-    settings.SaveWayDelay(2, "3");
+TEST_F(SettingsTest, SaveWayAndDelayWritesBothEveryTime) {
+    settings.saveWayAndDelay(SendWay::Random, "3");
+    settings.saveWayAndDelay(SendWay::Random, "3");
     EXPECT_EQ(store.calls, (std::vector<Call>{writeOf("Way", "2"), writeOf("Delay", "3"), writeOf("Way", "2"),
                                               writeOf("Delay", "3")}));
 }
@@ -170,17 +170,17 @@ TEST_F(SettingsTest, SaveWayDelayWritesBothEveryTime) {
 TEST_F(SettingsTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
     store.put(kRateEntry, "abc");
     store.unwritable = {"Way"};
-    EXPECT_FALSE(settings.SaveWayDelay(2, "4"));
+    EXPECT_FALSE(settings.saveWayAndDelay(SendWay::Random, "4"));
     EXPECT_EQ(store.get(kWayEntry), std::nullopt);
     EXPECT_EQ(store.get(kDelayEntry), "4");  // still written after the failed "Way"
 
     store.unwritable = {"Delay"};
-    EXPECT_FALSE(settings.SaveWayDelay(1, "6"));
+    EXPECT_FALSE(settings.saveWayAndDelay(SendWay::BottomToTop, "6"));
     EXPECT_EQ(store.get(kWayEntry), "1");
     EXPECT_EQ(store.get(kDelayEntry), "4");
 
     store.unwritable = {"TxtTime"};
-    EXPECT_FALSE(settings.SaveRate("9"));
+    EXPECT_FALSE(settings.saveRate("9"));
     EXPECT_EQ(store.get(kRateEntry), "abc");
     EXPECT_EQ(store.get(kWayEntry), "1");
     EXPECT_EQ(store.get(kDelayEntry), "4");
@@ -189,7 +189,7 @@ TEST_F(SettingsTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
 TEST_F(SettingsTest, SaveRateWritesTheTextExactly) {
     for (const char* text : {"5", "", "abc", "12345", " 1.5 ", "\xc3\xa9"}) {
         store.calls.clear();
-        EXPECT_TRUE(settings.SaveRate(text));
+        EXPECT_TRUE(settings.saveRate(text));
         EXPECT_EQ(store.calls, std::vector<Call>{writeOf("TxtTime", text)}) << text;
     }
 }

@@ -100,10 +100,10 @@ int chosen(const std::array<QRadioButton*, N>& options) {
 }
 
 void choose(AddMessageDialog& dialog, int color, int effect) {
-    clickButton(dialog.OptColor()[color]);
-    clickButton(dialog.OptEffect()[effect]);
-    ASSERT_EQ(chosen(dialog.OptColor()), color);
-    ASSERT_EQ(chosen(dialog.OptEffect()), effect);
+    clickButton(dialog.colourOptions()[color]);
+    clickButton(dialog.effectOptions()[effect]);
+    ASSERT_EQ(chosen(dialog.colourOptions()), color);
+    ASSERT_EQ(chosen(dialog.effectOptions()), effect);
 }
 
 enum { kNone = 0 };
@@ -169,18 +169,19 @@ TEST(AddMessageDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(widget->font().pointSizeF(), p.points);
     }
     for (int i = 0; i < AddMessageDialog::kColorCount; ++i) {
-        EXPECT_EQ(designed.OptColor()[i]->objectName(), QString("OptColor%1").arg(i)) << "follows the index";
-    }
-    for (int i = 0; i < AddMessageDialog::kEffectCount; ++i) {
-        EXPECT_EQ(designed.OptEffect()[i]->objectName(), QString("OptEffect%1").arg(i))
+        EXPECT_EQ(designed.colourOptions()[i]->objectName(), QString("OptColor%1").arg(i))
             << "follows the index";
     }
-    EXPECT_EQ(designed.Label1()->objectName(), "Label1");
-    EXPECT_EQ(designed.TxtMsg()->objectName(), "TxtMsg");
-    EXPECT_EQ(designed.FrColor()->objectName(), "FrColor");
-    EXPECT_EQ(designed.FrTxtEffect()->objectName(), "FrTxtEffect");
-    EXPECT_EQ(designed.CmdAdd()->objectName(), "CmdAdd");
-    EXPECT_EQ(designed.CmdCancel()->objectName(), "CmdCancel");
+    for (int i = 0; i < AddMessageDialog::kEffectCount; ++i) {
+        EXPECT_EQ(designed.effectOptions()[i]->objectName(), QString("OptEffect%1").arg(i))
+            << "follows the index";
+    }
+    EXPECT_EQ(designed.messageLabel()->objectName(), "Label1");
+    EXPECT_EQ(designed.textBox()->objectName(), "TxtMsg");
+    EXPECT_EQ(designed.colourFrame()->objectName(), "FrColor");
+    EXPECT_EQ(designed.effectFrame()->objectName(), "FrTxtEffect");
+    EXPECT_EQ(designed.addButton()->objectName(), "CmdAdd");
+    EXPECT_EQ(designed.cancelButton()->objectName(), "CmdCancel");
 }
 
 TEST(AddMessageDialogDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
@@ -202,13 +203,13 @@ TEST(AddMessageDialogDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
     EXPECT_EQ(font.styleHint(), QFont::SansSerif) << "the nearest sans-serif where Verdana is missing";
     EXPECT_EQ(font.pointSizeF(), 9);
 
-    for (QPushButton* button : {dialog->CmdAdd(), dialog->CmdCancel()}) {
+    for (QPushButton* button : {dialog->addButton(), dialog->cancelButton()}) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
 
     EXPECT_EQ(dialog->windowIcon().cacheKey(), h.icon.cacheKey()) << "the main window's icon";
-    const QPalette palette = dialog->TxtMsg()->palette();
+    const QPalette palette = dialog->textBox()->palette();
     EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
     EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Window))
         << "the system's menu-bar colour";
@@ -225,10 +226,10 @@ TEST(AddMessageDialogOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) 
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    EXPECT_EQ(dialog->TxtMsg()->text(), "");
-    EXPECT_EQ(chosen(dialog->OptColor()), kNone);
-    EXPECT_EQ(chosen(dialog->OptEffect()), kNone);
-    EXPECT_EQ(QApplication::focusWidget(), dialog->TxtMsg());
+    EXPECT_EQ(dialog->textBox()->text(), "");
+    EXPECT_EQ(chosen(dialog->colourOptions()), kNone);
+    EXPECT_EQ(chosen(dialog->effectOptions()), kNone);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->textBox());
 
     // The text box comes first, and Tab reaches every group and button.
     std::vector<QString> visited;
@@ -289,12 +290,12 @@ TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses)
     const AddCase& c = GetParam();
     std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, c.color, c.effect);
-    dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
-    clickButton(dialog->CmdAdd());
+    dialog->textBox()->insert(QString::fromUtf8(c.text));
+    clickButton(dialog->addButton());
 
     EXPECT_EQ(log, (Log{"append " + std::string(c.colorTag) + c.effectTag + c.text}));
-    EXPECT_EQ(dialog->ColorTag(), c.colorTag);
-    EXPECT_EQ(dialog->EffectTag(), c.effectTag);
+    EXPECT_EQ(dialog->colourTag(), c.colorTag);
+    EXPECT_EQ(dialog->effectTag(), c.effectTag);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
@@ -305,10 +306,10 @@ TEST(AddMessageDialogText, HasNoLengthLimit) {
     Harness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     const std::string longText(70000, 'x');  // beyond a QLineEdit's own limit of 32767
-    dialog->TxtMsg()->insert(QString::fromStdString(longText));
-    dialog->TxtMsg()->end(false);
-    QTest::keyClicks(dialog->TxtMsg(), "yz");
-    clickButton(dialog->CmdAdd());
+    dialog->textBox()->insert(QString::fromStdString(longText));
+    dialog->textBox()->end(false);
+    QTest::keyClicks(dialog->textBox(), "yz");
+    clickButton(dialog->addButton());
     ASSERT_EQ(h.list.items.size(), 1u);
     EXPECT_EQ(h.list.items[0], longText + "yz");
 }
@@ -328,27 +329,27 @@ TEST_P(AddMessageDialogBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
     const BlankCase& c = GetParam();
     std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kRed, kShake);
-    dialog->TxtMsg()->insert(QString::fromUtf8(c.text));
+    dialog->textBox()->insert(QString::fromUtf8(c.text));
     auto add = [&] {
         if (c.byEnter) {
-            QTest::keyClick(dialog->TxtMsg(), Qt::Key_Return);
+            QTest::keyClick(dialog->textBox(), Qt::Key_Return);
         } else {
-            clickButton(dialog->CmdAdd());
+            clickButton(dialog->addButton());
         }
     };
     add();
 
     EXPECT_EQ(log, (Log{"box The message box can not be blank! over the dialog"}));
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->TxtMsg()->text().toStdString(), c.text) << "the blanks stay in the box";
-    EXPECT_EQ(chosen(dialog->OptColor()), kRed);
-    EXPECT_EQ(chosen(dialog->OptEffect()), kShake);
+    EXPECT_EQ(dialog->textBox()->text().toStdString(), c.text) << "the blanks stay in the box";
+    EXPECT_EQ(chosen(dialog->colourOptions()), kRed);
+    EXPECT_EQ(chosen(dialog->effectOptions()), kShake);
     EXPECT_TRUE(list.items.empty());
 
     // The user types on after the blanks and adds again.
     log.clear();
-    dialog->TxtMsg()->end(false);
-    QTest::keyClicks(dialog->TxtMsg(), "ok");
+    dialog->textBox()->end(false);
+    QTest::keyClicks(dialog->textBox(), "ok");
     add();
     EXPECT_EQ(log, (Log{"append red:shake:" + std::string(c.text) + "ok"}));
     EXPECT_FALSE(dialog->isVisible());
@@ -376,9 +377,9 @@ TEST_P(AddMessageDialogEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
     const EnterCase& c = GetParam();
     std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kGlow3, kScroll);
-    dialog->TxtMsg()->setFocus();
-    QTest::keyClicks(dialog->TxtMsg(), "hi there");
-    QTest::keyClick(dialog->TxtMsg(), c.key, c.modifiers);
+    dialog->textBox()->setFocus();
+    QTest::keyClicks(dialog->textBox(), "hi there");
+    QTest::keyClick(dialog->textBox(), c.key, c.modifiers);
     EXPECT_EQ(log, (Log{"append glow3:scroll:hi there"}));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
@@ -410,14 +411,14 @@ class AddMessageDialogIdleKeys : public ::testing::TestWithParam<IdleKeyCase>, p
 TEST_P(AddMessageDialogIdleKeys, LeaveTheDialogOpenAndAddNothing) {
     const IdleKeyCase& c = GetParam();
     std::unique_ptr<AddMessageDialog> dialog = open();
-    dialog->TxtMsg()->insert("hi");
+    dialog->textBox()->insert("hi");
     auto* focus = dialog->findChild<QWidget*>(c.focus);
     ASSERT_NE(focus, nullptr);
     focus->setFocus();
     QTest::keyClick(focus, c.key);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(dialog->TxtMsg()->text(), "hi");
+    EXPECT_EQ(dialog->textBox()->text(), "hi");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, AddMessageDialogIdleKeys,
@@ -435,8 +436,8 @@ TEST(AddMessageDialogKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    dialog->TxtMsg()->insert("hi");
-    dialog->TxtMsg()->clearFocus();
+    dialog->textBox()->insert("hi");
+    dialog->textBox()->clearFocus();
     ASSERT_EQ(QApplication::focusWidget(), nullptr) << "no control holds the focus";
 
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -461,18 +462,18 @@ class AddMessageDialogLeave : public ::testing::TestWithParam<LeaveCase>, protec
 TEST_P(AddMessageDialogLeave, ClosesAndAppendsNothing) {
     std::unique_ptr<AddMessageDialog> dialog = open();
     choose(*dialog, kFlash1, kWave2);
-    QTest::keyClicks(dialog->TxtMsg(), "not this");
+    QTest::keyClicks(dialog->textBox(), "not this");
     GetParam().leave(*dialog);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Close, AddMessageDialogLeave,
-                         ::testing::Values(LeaveCase{"Cancel",
-                                                     [](AddMessageDialog& d) { clickButton(d.CmdCancel()); }},
-                                           LeaveCase{"CloseBox", [](AddMessageDialog& d) { d.close(); }}),
-                         test::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Close, AddMessageDialogLeave,
+    ::testing::Values(LeaveCase{"Cancel", [](AddMessageDialog& d) { clickButton(d.cancelButton()); }},
+                      LeaveCase{"CloseBox", [](AddMessageDialog& d) { d.close(); }}),
+    test::ByName());
 
 // ---------------------------------------------------------------------------
 // With the main window's list
@@ -489,8 +490,8 @@ TEST(AddMessageDialogList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     AddMessageDialog dialog(AddMessageDialogDeps{.list = list, .messageBox = box}, icon);
     dialog.show();
     choose(dialog, kWhite, kNone);
-    QTest::keyClicks(dialog.TxtMsg(), "two");
-    QTest::keyClick(dialog.TxtMsg(), Qt::Key_Return);
+    QTest::keyClicks(dialog.textBox(), "two");
+    QTest::keyClick(dialog.textBox(), Qt::Key_Return);
 
     ASSERT_EQ(list.count(), 4);
     EXPECT_EQ(list.text(3), "white:two");
@@ -523,10 +524,10 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
     std::vector<QPointer<AddMessageDialog>> shown;
     auto expectFresh = [](AddMessageDialog& dialog) {
         EXPECT_TRUE(dialog.isModal());
-        EXPECT_EQ(dialog.TxtMsg()->text(), "");
-        EXPECT_EQ(chosen(dialog.OptColor()), kNone);
-        EXPECT_EQ(chosen(dialog.OptEffect()), kNone);
-        EXPECT_EQ(dialog.focusWidget(), dialog.TxtMsg());
+        EXPECT_EQ(dialog.textBox()->text(), "");
+        EXPECT_EQ(chosen(dialog.colourOptions()), kNone);
+        EXPECT_EQ(chosen(dialog.effectOptions()), kNone);
+        EXPECT_EQ(dialog.focusWidget(), dialog.textBox());
     };
 
     for (int i = 0; i < 2; ++i) {
@@ -534,8 +535,8 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
             shown.emplace_back(&dialog);
             expectFresh(dialog);
             choose(dialog, kGlow1, kWave);
-            QTest::keyClicks(dialog.TxtMsg(), "hello");
-            QTest::keyClick(dialog.TxtMsg(), Qt::Key_Return);
+            QTest::keyClicks(dialog.textBox(), "hello");
+            QTest::keyClick(dialog.textBox(), Qt::Key_Return);
         });
         showAddMessageDialog(h.deps(), h.icon, nullptr);
     }
@@ -543,7 +544,7 @@ TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
     whenAddDialog([&](AddMessageDialog& dialog) {
         shown.emplace_back(&dialog);
         expectFresh(dialog);
-        clickButton(dialog.CmdCancel());
+        clickButton(dialog.cancelButton());
     });
     showAddMessageDialog(h.deps(), h.icon, nullptr);
 
@@ -575,7 +576,7 @@ TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
     test::HangGuard guard;
     int boxes = 0;
     whenAddDialog([&](AddMessageDialog& dialog) {
-        QTest::keyClicks(dialog.TxtMsg(), "  ");
+        QTest::keyClicks(dialog.textBox(), "  ");
         whenBox([&](QMessageBox* box) {
             ++boxes;
             EXPECT_EQ(box->text(), "The message box can not be blank!");
@@ -584,12 +585,12 @@ TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
             EXPECT_TRUE(dialog.isVisible());
             box->button(QMessageBox::Ok)->click();
         });
-        dialog.CmdAdd()->click();  // returns once the box is dismissed
+        dialog.addButton()->click();  // returns once the box is dismissed
         EXPECT_EQ(boxes, 1);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-        EXPECT_EQ(dialog.TxtMsg()->text(), "  ");
-        clickButton(dialog.CmdCancel());
+        EXPECT_EQ(dialog.textBox()->text(), "  ");
+        clickButton(dialog.cancelButton());
     });
     showAddMessageDialog(AddMessageDialogDeps{.list = list, .messageBox = realBox}, icon, nullptr);
     EXPECT_EQ(boxes, 1);

@@ -29,7 +29,7 @@ public:
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        window = std::make_unique<Main>(MainDeps{
+        window = std::make_unique<MainWindow>(MainDeps{
             .keyOutput = output,
             .keyState = keys,
             .values = values,
@@ -37,7 +37,7 @@ protected:
             .readDelay =
                 [this] {
                     calls.push_back("read Delay");
-                    values.Delay = 1;
+                    values.delaySeconds = 1;
                 },
             .readWay = [this] { calls.push_back("read Way"); },
             .readRate =
@@ -46,9 +46,9 @@ protected:
                     return storedRate.empty() ? current : storedRate;
                 },
             .saveRate = [this](const std::string& rate) { calls.push_back("save TxtTime " + rate); },
-            .saveWayDelay =
-                [this](std::int16_t way, const std::string& delay) {
-                    calls.push_back("save " + std::to_string(way) + " " + delay);
+            .saveWayAndDelay =
+                [this](SendWay way, const std::string& delay) {
+                    calls.push_back("save " + std::to_string(static_cast<int>(way)) + " " + delay);
                 },
             .openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); },
             .showSettings = [this](QWidget*) { calls.push_back("settings"); },
@@ -62,7 +62,7 @@ protected:
     }
     ~MainWindowTest() override { window.reset(); }
 
-    // Holds F12 across two polls of KeyCatch, then lets it go for one.
+    // Holds F12 across two polls, then lets it go for one.
     void pressF12() {
         keys.f12 = true;
         window->talk().pollF12();
@@ -77,16 +77,16 @@ protected:
     std::string storedRate;
     std::vector<std::string> calls;
     std::vector<QString> opened;
-    std::unique_ptr<Main> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 TEST(MainLayoutRuleTest, LaysOutTheDesignAndTheOddSizes) {
     MainLayout design;
     applyLayoutRule(design, kMainInnerWidth, kMainInnerHeight);
-    EXPECT_EQ(design.MFr, (TwipsRect{100, 10, 7675, 5645}));
-    EXPECT_EQ(design.Frame1, (TwipsRect{100, 4130, 7475, 1455}));
-    EXPECT_EQ(design.MsgList, (TwipsRect{120, 240, 7375, 3790}));
-    EXPECT_EQ(design.Pic1.left, 190);
+    EXPECT_EQ(design.frame, (TwipsRect{100, 10, 7675, 5645}));
+    EXPECT_EQ(design.panel, (TwipsRect{100, 4130, 7475, 1455}));
+    EXPECT_EQ(design.list, (TwipsRect{120, 240, 7375, 3790}));
+    EXPECT_EQ(design.strip.left, 190);
 
     MainLayout minimised = design;
     applyLayoutRule(minimised, 0, 0);
@@ -94,20 +94,20 @@ TEST(MainLayoutRuleTest, LaysOutTheDesignAndTheOddSizes) {
 
     MainLayout low = design;
     applyLayoutRule(low, kMainInnerWidth, 1800);  // 1800 - 100 - 1455 - 400 < 0
-    EXPECT_EQ(low.MFr.height, 1700);
-    EXPECT_EQ(low.MsgList.height, 3790) << "the list keeps its previous height";
-    EXPECT_EQ(low.Frame1.top, 4130) << "and the panel stays below it, outside the frame";
+    EXPECT_EQ(low.frame.height, 1700);
+    EXPECT_EQ(low.list.height, 3790) << "the list keeps its previous height";
+    EXPECT_EQ(low.panel.top, 4130) << "and the panel stays below it, outside the frame";
 
     MainLayout narrow = design;
     applyLayoutRule(narrow, 5000, kMainInnerHeight);
-    EXPECT_EQ(narrow.Frame1.width, 4600);
-    EXPECT_EQ(narrow.Pic1.left, 2300 - 3547.5f) << "the button row stays centred, cut off on both sides";
-    EXPECT_LT(narrow.Pic1.left, 0);
+    EXPECT_EQ(narrow.panel.width, 4600);
+    EXPECT_EQ(narrow.strip.left, 2300 - 3547.5f) << "the button row stays centred, cut off on both sides";
+    EXPECT_LT(narrow.strip.left, 0);
 
     MainLayout tiny = design;
     applyLayoutRule(tiny, 150, 50);
-    EXPECT_EQ(tiny.MFr.width, design.MFr.width) << "a negative width is skipped";
-    EXPECT_EQ(tiny.MFr.height, design.MFr.height);
+    EXPECT_EQ(tiny.frame.width, design.frame.width) << "a negative width is skipped";
+    EXPECT_EQ(tiny.frame.height, design.frame.height);
 }
 
 TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
@@ -115,42 +115,42 @@ TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
     window->load();
     EXPECT_EQ(calls, (std::vector<std::string>{"read Delay", "read Way", "read TxtTime", "splash"}))
         << "the splash comes last, over the shown window";
-    EXPECT_EQ(window->TxtTime->text(), "3");
+    EXPECT_EQ(window->rateBox()->text(), "3");
     EXPECT_EQ(window->windowTitle(), "RuneScape Murmex Professional");
-    EXPECT_EQ(window->CmdStart->text(), "Start (F12)");
-    EXPECT_EQ(window->Label3->text(), "Messages will be sent from top to bottom");
-    EXPECT_EQ(window->MsgList->palette().color(QPalette::Base), QColor(77, 127, 230));
-    EXPECT_EQ(window->TxtTime->palette().color(QPalette::Base), QColor(77, 127, 230));
-    EXPECT_EQ(window->MsgList->count(), 0);
-    EXPECT_EQ(window->TxtTime->maxLength(), 4);
+    EXPECT_EQ(window->startButton()->text(), "Start (F12)");
+    EXPECT_EQ(window->wayLabel()->text(), "Messages will be sent from top to bottom");
+    EXPECT_EQ(window->listWidget()->palette().color(QPalette::Base), QColor(77, 127, 230));
+    EXPECT_EQ(window->rateBox()->palette().color(QPalette::Base), QColor(77, 127, 230));
+    EXPECT_EQ(window->listWidget()->count(), 0);
+    EXPECT_EQ(window->rateBox()->maxLength(), 4);
     EXPECT_EQ(window->centralWidget()->size(), QSize(525, 383))
         << "the inner area opens at 7875 x 5745 twips";
-    EXPECT_EQ(window->MFr->geometry(), QRect(7, 1, 512, 376));
-    EXPECT_EQ(window->MsgList->geometry(), QRect(8, 16, 492, 253));
-    EXPECT_EQ(window->Frame1->geometry(), QRect(7, 275, 498, 97));
-    EXPECT_EQ(window->Pic1->geometry(), QRect(13, 12, 473, 69));
-    EXPECT_TRUE(window->KeyCatch.isEnabled());
-    for (const auto& t : window->Timer) EXPECT_FALSE(t.isEnabled());
+    EXPECT_EQ(window->outerFrame()->geometry(), QRect(7, 1, 512, 376));
+    EXPECT_EQ(window->listWidget()->geometry(), QRect(8, 16, 492, 253));
+    EXPECT_EQ(window->panel()->geometry(), QRect(7, 275, 498, 97));
+    EXPECT_EQ(window->buttonStrip()->geometry(), QRect(13, 12, 473, 69));
+    EXPECT_TRUE(window->f12Poll().isEnabled());
+    EXPECT_FALSE(window->sendTimer().isEnabled());
 }
 
-TEST_F(MainWindowTest, ShowWayWritesTheDescriptionOfTheWay) {
+TEST_F(MainWindowTest, TheSendWayIsDescribedUnderTheButtons) {
     const char* captions[] = {"Messages will be sent from top to bottom",
                               "Messages will be sent from bottom to top", "Messages will be sent in random",
                               "Send only seleted message"};
     for (std::int16_t way = 0; way < 4; ++way) {
-        values.Way = way;
-        window->ShowWay();
-        EXPECT_EQ(window->Label3->text(), captions[way]);
+        values.sendWay = SendWay{way};
+        window->showSendWay();
+        EXPECT_EQ(window->wayLabel()->text(), captions[way]);
     }
-    values.Way = 7;
-    window->ShowWay();
-    EXPECT_EQ(window->Label3->text(), captions[3]) << "any other way leaves the caption";
+    values.sendWay = SendWay{7};
+    window->showSendWay();
+    EXPECT_EQ(window->wayLabel()->text(), captions[3]) << "an unknown way leaves the description";
 }
 
 TEST_F(MainWindowTest, AStoredWayOutsideTheRangeLeavesTheDescriptionEmpty) {
-    values.Way = 7;
+    values.sendWay = SendWay{7};
     window->load();
-    EXPECT_EQ(window->Label3->text(), "");
+    EXPECT_EQ(window->wayLabel()->text(), "");
 }
 
 TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {
@@ -159,24 +159,26 @@ TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {
     pressF12();
     EXPECT_TRUE(window->talk().isTalking());
     EXPECT_EQ(window->windowTitle(), "MRV - Started");
-    EXPECT_EQ(window->CmdStart->text(), "&Stop (F12)");
-    EXPECT_TRUE(window->TxtTime->isReadOnly());
-    for (QPushButton* b : {window->CmdDelete, window->CmdAddMsg, window->CmdAbout, window->CmdEdit})
+    EXPECT_EQ(window->startButton()->text(), "&Stop (F12)");
+    EXPECT_TRUE(window->rateBox()->isReadOnly());
+    for (QPushButton* b :
+         {window->deleteButton(), window->addButton(), window->aboutButton(), window->editButton()})
         EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
-    EXPECT_FALSE(window->CmdStart->isHidden());
+    EXPECT_FALSE(window->startButton()->isHidden());
     EXPECT_TRUE(window->isMinimized());
-    EXPECT_TRUE(window->Timer[0].isEnabled());
-    EXPECT_EQ(window->Timer[0].period(), 5000);
+    EXPECT_TRUE(window->sendTimer().isEnabled());
+    EXPECT_EQ(window->sendTimer().period(), 5000);
 
-    window->CmdStart->click();
+    window->startButton()->click();
     EXPECT_FALSE(window->talk().isTalking());
     EXPECT_EQ(window->windowTitle(), "MRV - Stopped");
-    EXPECT_EQ(window->CmdStart->text(), "&Start (F12)");
-    EXPECT_FALSE(window->TxtTime->isReadOnly());
-    for (QPushButton* b : {window->CmdDelete, window->CmdAddMsg, window->CmdAbout, window->CmdEdit})
+    EXPECT_EQ(window->startButton()->text(), "&Start (F12)");
+    EXPECT_FALSE(window->rateBox()->isReadOnly());
+    for (QPushButton* b :
+         {window->deleteButton(), window->addButton(), window->aboutButton(), window->editButton()})
         EXPECT_FALSE(b->isHidden()) << b->objectName().toStdString();
     EXPECT_TRUE(window->isMinimized()) << "stopping does not restore the window";
-    for (const auto& t : window->Timer) EXPECT_FALSE(t.isEnabled());
+    EXPECT_FALSE(window->sendTimer().isEnabled());
 }
 
 TEST_F(MainWindowTest, ARefusedStartByF12ShowsOneBoxAndEmptiesTheLatch) {
@@ -201,43 +203,43 @@ TEST_F(MainWindowTest, ARefusedStartByF12ShowsOneBoxAndEmptiesTheLatch) {
 TEST_F(MainWindowTest, ClosingWhileTalkingWritesTheRateAndEndsAtOnce) {
     window->load();
     window->messages().append("hello");
-    window->TxtTime->setText("7");
-    window->CmdStart->click();
+    window->rateBox()->setText("7");
+    window->startButton()->click();
     ASSERT_TRUE(window->talk().isTalking());
     calls.clear();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(calls, (std::vector<std::string>{"save TxtTime 7", "end"}));
-    for (const auto& t : window->Timer) EXPECT_FALSE(t.isEnabled());
-    EXPECT_FALSE(window->KeyCatch.isEnabled());
+    EXPECT_FALSE(window->sendTimer().isEnabled());
+    EXPECT_FALSE(window->f12Poll().isEnabled());
     EXPECT_TRUE(output.keysDown().empty());
 }
 
 TEST_F(MainWindowTest, TheSendWayDescriptionFramesOnHoverAndOpensTheSettings) {
     window->load();
-    auto frame = [&] { return window->Label3->frameStyle() != QFrame::NoFrame; };
+    auto frame = [&] { return window->wayLabel()->frameStyle() != QFrame::NoFrame; };
     auto moveOver = [](QWidget* w) {
         QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), w->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &move);
     };
     EXPECT_FALSE(frame());
-    moveOver(window->Label3);
+    moveOver(window->wayLabel());
     EXPECT_TRUE(frame());
-    for (QWidget* w : {static_cast<QWidget*>(window->CmdEdit), static_cast<QWidget*>(window->TxtTime),
-                       static_cast<QWidget*>(window->MsgList)}) {
+    for (QWidget* w : {static_cast<QWidget*>(window->editButton()), static_cast<QWidget*>(window->rateBox()),
+                       static_cast<QWidget*>(window->listWidget())}) {
         moveOver(w);
         EXPECT_TRUE(frame()) << "a move over " << w->objectName().toStdString() << " leaves the frame";
     }
-    for (QWidget* w : {static_cast<QWidget*>(window->Pic1), static_cast<QWidget*>(window->Frame1),
-                       static_cast<QWidget*>(window->MFr)}) {
-        moveOver(window->Label3);
+    for (QWidget* w : {static_cast<QWidget*>(window->buttonStrip()), static_cast<QWidget*>(window->panel()),
+                       static_cast<QWidget*>(window->outerFrame())}) {
+        moveOver(window->wayLabel());
         moveOver(w);
         EXPECT_FALSE(frame()) << "a move over " << w->objectName().toStdString() << " takes the frame off";
     }
     for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-        QTest::mousePress(window->Label3, b);
+        QTest::mousePress(window->wayLabel(), b);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "settings"), 3);
-    window->MSettings->trigger();
+    window->settingsItem()->trigger();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "settings"), 4);
 }
 
@@ -247,16 +249,20 @@ TEST_F(MainWindowTest, HasTheMenusWithTheirShortcuts) {
         const char* caption;
         const char* keys;
     } items[] = {
-        {window->MSave, "Quick Save", "Ctrl+S"},       {window->MLoad, "Load Quick Save", "Ctrl+O"},
-        {window->MAddMsg, "Add Message", "Ctrl+A"},    {window->MEditMsg, "Edit Message", "Ctrl+E"},
-        {window->MDelete, "Delete Message", "Ctrl+D"}, {window->MClear, "Clear all messages", "Ctrl+C"},
-        {window->MSettings, "Settings", "F4"},         {window->MAbout, "About", "Ctrl+H"},
+        {window->quickSaveItem(), "Quick Save", "Ctrl+S"},
+        {window->loadQuickSaveItem(), "Load Quick Save", "Ctrl+O"},
+        {window->addItem(), "Add Message", "Ctrl+A"},
+        {window->editItem(), "Edit Message", "Ctrl+E"},
+        {window->deleteItem(), "Delete Message", "Ctrl+D"},
+        {window->clearItem(), "Clear all messages", "Ctrl+C"},
+        {window->settingsItem(), "Settings", "F4"},
+        {window->aboutItem(), "About", "Ctrl+H"},
     };
     for (const auto& item : items) {
         EXPECT_EQ(item.action->text(), item.caption);
         EXPECT_EQ(item.action->shortcut(), QKeySequence(item.keys)) << item.caption;
     }
-    window->autoweb->trigger();
+    window->webAddressItem()->trigger();
     EXPECT_EQ(opened, std::vector<QString>{webAddress()});
 }
 

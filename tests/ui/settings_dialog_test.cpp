@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "send_way_print.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -40,14 +42,15 @@ struct Harness {
     SettingsDialogDeps deps() {
         return SettingsDialogDeps{
             .values = values,
-            .saveWayDelay =
-                [this](std::int16_t way, const std::string& delayText) {
-                    log.push_back("save Way " + std::to_string(way) + " Delay " + delayText);
+            .saveWayAndDelay =
+                [this](SendWay way, const std::string& delayText) {
+                    log.push_back("save Way " + std::to_string(static_cast<int>(way)) + " Delay " +
+                                  delayText);
                 },
-            .showWay =
+            .showSendWay =
                 [this] {
-                    log.push_back("showWay " + std::to_string(values.Way) + " " +
-                                  std::to_string(values.Delay));
+                    log.push_back("showWay " + std::to_string(static_cast<int>(values.sendWay)) + " " +
+                                  std::to_string(values.delaySeconds));
                 },
             .messageBox = box,
             .numberFormat = NumberFormat{},
@@ -56,7 +59,7 @@ struct Harness {
 
     // A dialog made and shown the way showSettingsDialog does, but not waited on.
     std::unique_ptr<SettingsDialog> open(std::int16_t way, std::int16_t delay) {
-        values = ProgramValues{way, delay};
+        values = ProgramValues{.sendWay = SendWay{way}, .delaySeconds = delay};
         auto dialog = std::make_unique<SettingsDialog>(deps(), icon);
         dialog->show();
         return dialog;
@@ -70,7 +73,7 @@ struct Harness {
 
 // Replaces the delay text by typing, as far as the box lets the user type.
 void typeDelay(SettingsDialog& dialog, const char* text) {
-    QLineEdit* box = dialog.Text1();
+    QLineEdit* box = dialog.delayBox();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, QString::fromUtf8(text));
@@ -79,7 +82,7 @@ void typeDelay(SettingsDialog& dialog, const char* text) {
 int checkedWay(const SettingsDialog& dialog) {
     int checked = -1;
     for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
-        if (dialog.OptWay()[i]->isChecked()) {
+        if (dialog.wayOptions()[i]->isChecked()) {
             EXPECT_EQ(checked, -1) << "two options chosen";
             checked = i;
         }
@@ -121,7 +124,7 @@ QString captionOf(QWidget* widget) {
 
 TEST(SettingsDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
     Harness h;
-    h.values = ProgramValues{0, 1};  // as on a first start, where Text1 shows its design text
+    h.values = ProgramValues{.sendWay = SendWay::TopToBottom, .delaySeconds = 1};  // as on a first start
     SettingsDialog designed(h.deps(), h.icon);
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.name);
@@ -135,12 +138,12 @@ TEST(SettingsDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
         EXPECT_EQ(widget->font().pointSizeF(), 8.25);
     }
     for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
-        EXPECT_EQ(designed.OptWay()[i]->objectName(), QString("OptWay%1").arg(i))
+        EXPECT_EQ(designed.wayOptions()[i]->objectName(), QString("OptWay%1").arg(i))
             << "the array follows the index";
     }
-    EXPECT_EQ(designed.CmdStart()->objectName(), "CmdStart");
-    EXPECT_EQ(designed.CmdCancel()->objectName(), "CmdCancel");
-    EXPECT_EQ(designed.Text1()->objectName(), "Text1");
+    EXPECT_EQ(designed.okButton()->objectName(), "CmdStart");
+    EXPECT_EQ(designed.cancelButton()->objectName(), "CmdCancel");
+    EXPECT_EQ(designed.delayBox()->objectName(), "Text1");
 }
 
 TEST(SettingsDialogDesign, IsAFixedDialogWithACloseBoxOnly) {
@@ -162,7 +165,7 @@ TEST(SettingsDialogDesign, IsAFixedDialogWithACloseBoxOnly) {
     EXPECT_EQ(font.styleHint(), QFont::SansSerif) << "the nearest sans-serif where Verdana is missing";
     EXPECT_EQ(font.pointSizeF(), 8.25);
 
-    for (QPushButton* button : {dialog->CmdStart(), dialog->CmdCancel()}) {
+    for (QPushButton* button : {dialog->okButton(), dialog->cancelButton()}) {
         EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
         EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
     }
@@ -189,15 +192,15 @@ TEST_P(SettingsDialogLoad, ShowsTheCurrentWayAndDelay) {
     const LoadCase& c = GetParam();
     std::unique_ptr<SettingsDialog> dialog = open(c.way, c.delay);
     EXPECT_EQ(checkedWay(*dialog), c.chosen);
-    EXPECT_EQ(dialog->Text1()->text().toStdString(), c.text) << "the text stands whole";
+    EXPECT_EQ(dialog->delayBox()->text().toStdString(), c.text) << "the text stands whole";
     EXPECT_EQ(dialog->windowIcon().cacheKey(), icon.cacheKey());
-    const QPalette palette = dialog->Text1()->palette();
+    const QPalette palette = dialog->delayBox()->palette();
     EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
     EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Base))
         << "the system's window-background colour";
     EXPECT_TRUE(log.empty()) << "opening writes nothing";
-    EXPECT_EQ(values.Way, c.way);
-    EXPECT_EQ(values.Delay, c.delay);
+    EXPECT_EQ(values.sendWay, SendWay{c.way});
+    EXPECT_EQ(values.delaySeconds, c.delay);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,9 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SettingsDialogFirstStart, ShowsOneAndTopToBottom) {
     Harness h;
     std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
-    EXPECT_EQ(dialog->Text1()->text(), "1");
-    ASSERT_TRUE(dialog->OptWay()[0]->isChecked());
-    EXPECT_EQ(dialog->OptWay()[0]->text(), "Top to bottom");
+    EXPECT_EQ(dialog->delayBox()->text(), "1");
+    ASSERT_TRUE(dialog->wayOptions()[0]->isChecked());
+    EXPECT_EQ(dialog->wayOptions()[0]->text(), "Top to bottom");
 }
 
 // ---------------------------------------------------------------------------
@@ -279,7 +282,7 @@ class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protec
 TEST_P(SettingsDialogTyping, TakesOneCharacterAtMost) {
     const TypingCase& c = GetParam();
     std::unique_ptr<SettingsDialog> dialog = open(0, c.delay);
-    QLineEdit* edit = dialog->Text1();
+    QLineEdit* edit = dialog->delayBox();
     edit->setFocus();
     edit->end(false);
     c.type(edit);
@@ -305,15 +308,15 @@ class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected Harn
 TEST_P(SettingsDialogOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
     const OkCase& c = GetParam();
     std::unique_ptr<SettingsDialog> dialog = open(c.way, c.delay);
-    if (c.choose >= 0) clickButton(dialog->OptWay()[c.choose]);
+    if (c.choose >= 0) clickButton(dialog->wayOptions()[c.choose]);
     if (c.typed) typeDelay(*dialog, c.typed);
-    clickButton(dialog->CmdStart());
+    clickButton(dialog->okButton());
 
     const std::string way = std::to_string(c.newWay);
     const std::string delay = std::to_string(c.newDelay);
     EXPECT_EQ(log, (Log{"save Way " + way + " Delay " + c.savedDelay, "showWay " + way + " " + delay}));
-    EXPECT_EQ(values.Way, c.newWay);
-    EXPECT_EQ(values.Delay, c.newDelay);
+    EXPECT_EQ(values.sendWay, SendWay{c.newWay});
+    EXPECT_EQ(values.delaySeconds, c.newDelay);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
@@ -342,22 +345,22 @@ class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, prote
 TEST_P(SettingsDialogRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
     const std::string text = GetParam().text;
     std::unique_ptr<SettingsDialog> dialog = open(1, 3);
-    clickButton(dialog->OptWay()[2]);
+    clickButton(dialog->wayOptions()[2]);
     typeDelay(*dialog, text.c_str());
-    ASSERT_EQ(dialog->Text1()->text().toStdString(), text);
-    clickButton(dialog->CmdStart());
+    ASSERT_EQ(dialog->delayBox()->text().toStdString(), text);
+    clickButton(dialog->okButton());
 
     EXPECT_EQ(log, (Log{"box Invalid Delay Number over the dialog"}));
     EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
-    EXPECT_EQ(dialog->Text1()->text().toStdString(), text) << "with the user's text";
-    EXPECT_TRUE(dialog->OptWay()[2]->isChecked());
-    EXPECT_EQ(values.Way, 1);
-    EXPECT_EQ(values.Delay, 3);
+    EXPECT_EQ(dialog->delayBox()->text().toStdString(), text) << "with the user's text";
+    EXPECT_TRUE(dialog->wayOptions()[2]->isChecked());
+    EXPECT_EQ(values.sendWay, SendWay::BottomToTop);
+    EXPECT_EQ(values.delaySeconds, 3);
 
     // The user corrects the text and confirms.
     log.clear();
     typeDelay(*dialog, "4");
-    clickButton(dialog->CmdStart());
+    clickButton(dialog->okButton());
     EXPECT_EQ(log, (Log{"save Way 2 Delay 4", "showWay 2 4"}));
     EXPECT_FALSE(dialog->isVisible());
 }
@@ -381,21 +384,21 @@ class SettingsDialogLeave : public ::testing::TestWithParam<LeaveCase>, protecte
 
 TEST_P(SettingsDialogLeave, ClosesAndChangesNothing) {
     std::unique_ptr<SettingsDialog> dialog = open(1, 3);
-    clickButton(dialog->OptWay()[3]);
+    clickButton(dialog->wayOptions()[3]);
     typeDelay(*dialog, "7");
     GetParam().leave(*dialog);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_TRUE(log.empty()) << "nothing written, nothing refreshed";
-    EXPECT_EQ(values.Way, 1);
-    EXPECT_EQ(values.Delay, 3);
+    EXPECT_EQ(values.sendWay, SendWay::BottomToTop);
+    EXPECT_EQ(values.delaySeconds, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Close, SettingsDialogLeave,
-                         ::testing::Values(LeaveCase{"Cancel",
-                                                     [](SettingsDialog& d) { clickButton(d.CmdCancel()); }},
-                                           LeaveCase{"CloseBox", [](SettingsDialog& d) { d.close(); }}),
-                         test::ByName());
+INSTANTIATE_TEST_SUITE_P(
+    Close, SettingsDialogLeave,
+    ::testing::Values(LeaveCase{"Cancel", [](SettingsDialog& d) { clickButton(d.cancelButton()); }},
+                      LeaveCase{"CloseBox", [](SettingsDialog& d) { d.close(); }}),
+    test::ByName());
 
 struct KeyCase {
     const char* name;
@@ -414,8 +417,8 @@ TEST_P(SettingsDialogKeys, HaveNoMeaningForTheDialog) {
     QTest::keyClick(focus, c.key);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_TRUE(log.empty());
-    EXPECT_EQ(values.Way, 0);
-    EXPECT_EQ(values.Delay, 1);
+    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
+    EXPECT_EQ(values.delaySeconds, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
@@ -432,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
 
 std::vector<QString> tabStops(SettingsDialog& dialog) {
     std::vector<QString> order;
-    QWidget* first = dialog.OptWay()[0];
+    QWidget* first = dialog.wayOptions()[0];
     QWidget* widget = first;
     do {
         if (widget->focusPolicy() != Qt::NoFocus && dialog.isAncestorOf(widget)) {
@@ -514,7 +517,7 @@ void whenSettings(std::function<void(SettingsDialog&)> act) {
 
 TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     Harness h;
-    h.values = ProgramValues{0, 1};
+    h.values = ProgramValues{.sendWay = SendWay::TopToBottom, .delaySeconds = 1};
     test::HangGuard guard;
     std::vector<QPointer<SettingsDialog>> shown;
 
@@ -522,9 +525,9 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_TRUE(dialog.isModal());
-        clickButton(dialog.OptWay()[2]);
+        clickButton(dialog.wayOptions()[2]);
         typeDelay(dialog, "5");
-        clickButton(dialog.CmdCancel());
+        clickButton(dialog.cancelButton());
     });
     showSettingsDialog(h.deps(), h.icon, nullptr);
 
@@ -532,10 +535,10 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_EQ(checkedWay(dialog), 0);
-        EXPECT_EQ(dialog.Text1()->text(), "1");
-        clickButton(dialog.OptWay()[1]);
+        EXPECT_EQ(dialog.delayBox()->text(), "1");
+        clickButton(dialog.wayOptions()[1]);
         typeDelay(dialog, "6");
-        clickButton(dialog.CmdStart());
+        clickButton(dialog.okButton());
     });
     showSettingsDialog(h.deps(), h.icon, nullptr);
     EXPECT_EQ(h.log, (Log{"save Way 1 Delay 6", "showWay 1 6"}));
@@ -544,7 +547,7 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
     whenSettings([&](SettingsDialog& dialog) {
         shown.emplace_back(&dialog);
         EXPECT_EQ(checkedWay(dialog), 1);
-        EXPECT_EQ(dialog.Text1()->text(), "6");
+        EXPECT_EQ(dialog.delayBox()->text(), "6");
         dialog.close();
     });
     showSettingsDialog(h.deps(), h.icon, nullptr);
@@ -557,10 +560,14 @@ TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
 
 TEST(ShowSettingsDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
     Harness h;
-    h.values = ProgramValues{2, 4};
+    h.values = ProgramValues{.sendWay = SendWay::Random, .delaySeconds = 4};
     QtMessageBox realBox;
     SettingsDialogDeps deps = h.deps();
-    SettingsDialogDeps withRealBox{deps.values, deps.saveWayDelay, deps.showWay, realBox, deps.numberFormat};
+    SettingsDialogDeps withRealBox{.values = deps.values,
+                                   .saveWayAndDelay = deps.saveWayAndDelay,
+                                   .showSendWay = deps.showSendWay,
+                                   .messageBox = realBox,
+                                   .numberFormat = deps.numberFormat};
     test::HangGuard guard;
     int boxes = 0;
     whenSettings([&](SettingsDialog& dialog) {
@@ -573,17 +580,17 @@ TEST(ShowSettingsDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
             EXPECT_TRUE(dialog.isVisible());
             box->button(QMessageBox::Ok)->click();
         });
-        dialog.CmdStart()->click();  // returns once the box is dismissed
+        dialog.okButton()->click();  // returns once the box is dismissed
         EXPECT_EQ(boxes, 1);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-        clickButton(dialog.CmdCancel());
+        clickButton(dialog.cancelButton());
     });
     showSettingsDialog(withRealBox, h.icon, nullptr);
     EXPECT_EQ(boxes, 1);
     EXPECT_TRUE(h.log.empty());
-    EXPECT_EQ(h.values.Way, 2);
-    EXPECT_EQ(h.values.Delay, 4);
+    EXPECT_EQ(h.values.sendWay, SendWay::Random);
+    EXPECT_EQ(h.values.delaySeconds, 4);
 }
 
 // ---------------------------------------------------------------------------

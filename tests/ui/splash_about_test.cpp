@@ -95,9 +95,9 @@ TEST(SplashDesign, ThreeWhiteStripsOnARedWindowWithoutAFrame) {
         QString text;
     };
     const Strip strips[] = {
-        {splash.Label1(), "Label1", QRect(1, 1, 233, 17), "Murmex Pro v1.8"},
-        {splash.Label2(), "Label2", QRect(1, 17, 233, 17), kSplashCredit},
-        {splash.Label3(), "Label3", QRect(1, 33, 233, 17), webAddress()},
+        {splash.nameLabel(), "Label1", QRect(1, 1, 233, 17), "Murmex Pro v1.8"},
+        {splash.creditLabel(), "Label2", QRect(1, 17, 233, 17), kSplashCredit},
+        {splash.webAddressLabel(), "Label3", QRect(1, 33, 233, 17), webAddress()},
     };
     for (const Strip& s : strips) {
         SCOPED_TRACE(s.name);
@@ -114,10 +114,10 @@ TEST(SplashDesign, ThreeWhiteStripsOnARedWindowWithoutAFrame) {
     }
     EXPECT_FALSE(webAddress().isEmpty());
 
-    ASSERT_NE(splash.Timer1(), nullptr);
-    EXPECT_EQ(splash.Timer1()->objectName(), "Timer1");
-    EXPECT_TRUE(splash.Timer1()->isActive()) << "from the moment the window is made";
-    EXPECT_EQ(splash.Timer1()->interval(), 2000);
+    ASSERT_NE(splash.closeTimer(), nullptr);
+    EXPECT_EQ(splash.closeTimer()->objectName(), "Timer1");
+    EXPECT_TRUE(splash.closeTimer()->isActive()) << "from the moment the window is made";
+    EXPECT_EQ(splash.closeTimer()->interval(), 2000);
 }
 
 TEST(SplashDesign, LooksRedAroundWhiteStripsWithRedText) {
@@ -127,7 +127,7 @@ TEST(SplashDesign, LooksRedAroundWhiteStripsWithRedText) {
     EXPECT_EQ(shot.pixelColor(0, 0), kRed) << "the margin";
     EXPECT_EQ(shot.pixelColor(234, 25), kRed) << "the right margin";
     EXPECT_EQ(shot.pixelColor(117, 50), kRed) << "below the last strip";
-    for (QLabel* label : {splash.Label1(), splash.Label2(), splash.Label3()}) {
+    for (QLabel* label : {splash.nameLabel(), splash.creditLabel(), splash.webAddressLabel()}) {
         SCOPED_TRACE(label->objectName().toStdString());
         const QRect strip = label->geometry();
         EXPECT_EQ(shot.pixelColor(strip.left() + 1, strip.top() + 1), kWhite) << "opaque white";
@@ -153,15 +153,15 @@ TEST(SplashDesign, APressDoesNothing) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
     const std::pair<Qt::MouseButton, QPoint> presses[] = {
         {Qt::LeftButton, QPoint(0, 0)},       // the red margin
-        {Qt::LeftButton, QPoint(117, 9)},     // Label1
-        {Qt::RightButton, QPoint(117, 25)},   // Label2
-        {Qt::MiddleButton, QPoint(117, 41)},  // Label3
+        {Qt::LeftButton, QPoint(117, 9)},     // the name
+        {Qt::RightButton, QPoint(117, 25)},   // the credit
+        {Qt::MiddleButton, QPoint(117, 41)},  // the web address
     };
     for (const auto& [button, at] : presses) click(&splash, button, Qt::ShiftModifier, at);
     QCoreApplication::processEvents();
     EXPECT_TRUE(splash.isVisible());
-    EXPECT_TRUE(splash.Timer1()->isActive());
-    EXPECT_EQ(splash.Label1()->text(), "Murmex Pro v1.8");
+    EXPECT_TRUE(splash.closeTimer()->isActive());
+    EXPECT_EQ(splash.nameLabel()->text(), "Murmex Pro v1.8");
 }
 
 // The owner of a splash window: a window with a button that counts its clicks.
@@ -194,7 +194,7 @@ TEST(SplashShowing, StandsModallyOverItsOwnerUntilItClosesItself) {
         click(modal, Qt::LeftButton, Qt::NoModifier, QPoint(117, 25));
         EXPECT_TRUE(modal->isVisible()) << "a press leaves it open";
     });
-    showSplash(&owner.window);  // returns only when Timer1 has closed the window
+    showSplash(&owner.window);  // returns only when its timer has closed the window
     EXPECT_TRUE(shown);
     EXPECT_FALSE(anyTopLevel("murmex::Splash")) << "discarded once closed";
     click(&owner.window, Qt::LeftButton, Qt::NoModifier, owner.button.geometry().center());
@@ -248,7 +248,7 @@ TEST(AboutWindowDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
     const QPoint offset = about.frameGeometry().center() - screen->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << "centred on the screen";
 
-    QLabel* label1 = about.Label1();
+    QLabel* label1 = about.versionLabel();
     ASSERT_NE(label1, nullptr);
     EXPECT_EQ(label1->text(), "v1.8") << "the design text is replaced, not extended";
     EXPECT_EQ(label1->pos(), QPoint(16, 44));
@@ -256,8 +256,9 @@ TEST(AboutWindowDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
     EXPECT_LT(label1->width(), 102) << "narrower than at design";
     EXPECT_EQ(label1->palette().color(QPalette::WindowText), kWhite);
 
-    for (auto [label, name, geometry] : {std::tuple(about.Label2(), "Label2", QRect(16, 232, 325, 29)),
-                                         std::tuple(about.Label3(), "Label3", QRect(16, 260, 325, 29))}) {
+    for (auto [label, name, geometry] :
+         {std::tuple(about.firstNoteLabel(), "Label2", QRect(16, 232, 325, 29)),
+          std::tuple(about.secondNoteLabel(), "Label3", QRect(16, 260, 325, 29))}) {
         SCOPED_TRACE(name);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->objectName(), name);
@@ -265,7 +266,7 @@ TEST(AboutWindowDesign, IsAFixedDialogWithTheVersionOverItsPicture) {
         EXPECT_EQ(label->text(), "");
         EXPECT_TRUE(label->wordWrap());
     }
-    for (QLabel* label : {label1, about.Label2(), about.Label3()}) {
+    for (QLabel* label : {label1, about.firstNoteLabel(), about.secondNoteLabel()}) {
         EXPECT_EQ(about.findChild<QLabel*>(label->objectName()), label);
         EXPECT_FALSE(label->autoFillBackground()) << "transparent";
         expectMainFont(label, 8.25);
@@ -278,7 +279,7 @@ TEST(AboutWindowDesign, DrawsThePictureAtItsNaturalSizeFromTheTopLeft) {
     AboutWindow about{QIcon()};
     const QImage shot = about.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), QSize(365, 298));
-    const QRect label1 = about.Label1()->geometry();
+    const QRect label1 = about.versionLabel()->geometry();
     auto whitish = [](QColor c) { return std::min({c.red(), c.green(), c.blue()}) >= 200; };
     int differing = 0;
     int whiteOnLabel1 = 0;
@@ -350,7 +351,7 @@ TEST(AboutWindowShowing, EachShowingIsAFreshWindowEndedByAPressOrTheCloseBox) {
             modal->close();
             return nullptr;
         }
-        versions.push_back(about->Label1()->text());
+        versions.push_back(about->versionLabel()->text());
         EXPECT_EQ(about->parentWidget(), &owner.window) << "a transient window of the main window";
         EXPECT_EQ(about->windowIcon().cacheKey(), icon.cacheKey());
         click(&owner.window, Qt::LeftButton, Qt::NoModifier, owner.button.geometry().center());

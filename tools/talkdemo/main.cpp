@@ -195,19 +195,20 @@ int run(int argc, char** argv) {
     ListMessages list(window.list());
     for (const QString& m : messages) list.append(m.toStdString());
 
-    QtRepeatingTimer timers[4];
-    QtRepeatingTimer keyCatch;
+    QtRepeatingTimer sendTimer;
+    QtRepeatingTimer f12Poll;
     QtRepeatingTimer pace;
     QtMessageBox box(&window);
     QtInputBox input(&window);
     QtRandomSource random;
     QtClock clock;
-    ProgramValues values{static_cast<std::int16_t>(way), static_cast<std::int16_t>(delay)};
+    ProgramValues values{.sendWay = static_cast<SendWay>(way),
+                         .delaySeconds = static_cast<std::int16_t>(delay)};
     Player player(*output, pace, clock);
     Talk talk(TalkPorts{.window = window,
                         .list = list,
-                        .timers = {&timers[0], &timers[1], &timers[2], &timers[3]},
-                        .keyCatch = keyCatch,
+                        .sendTimer = sendTimer,
+                        .f12Poll = f12Poll,
                         .messageBox = box,
                         .keyState = *keyState,
                         .random = random,
