@@ -190,34 +190,13 @@ TEST(AddMessageDialogDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
     EXPECT_EQ(dialog->objectName(), "FrmAddMsg");
     EXPECT_EQ(dialog->windowTitle(), "Add Message");
     EXPECT_EQ(dialog->size(), QSize(452, 158)) << "6780 x 2370 twips";
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
-    EXPECT_EQ(dialog->windowType(), Qt::Dialog);
-    const Qt::WindowFlags flags = dialog->windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-
-    const QFont font = dialog->font();
-    EXPECT_EQ(font.family(), "Verdana");
-    EXPECT_EQ(font.styleHint(), QFont::SansSerif) << "the nearest sans-serif where Verdana is missing";
-    EXPECT_EQ(font.pointSizeF(), 9);
-
-    for (QPushButton* button : {dialog->addButton(), dialog->cancelButton()}) {
-        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-    }
+    test::expectFixedCentredDialog(*dialog, 9, {dialog->addButton(), dialog->cancelButton()});
 
     EXPECT_EQ(dialog->windowIcon().cacheKey(), h.icon.cacheKey()) << "the main window's icon";
     const QPalette palette = dialog->textBox()->palette();
     EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
     EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Window))
         << "the system's menu-bar colour";
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QPoint offset = dialog->frameGeometry().center() - screen->availableGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << "centred on the screen";
     EXPECT_TRUE(h.log.empty()) << "opening adds nothing";
 }
 

@@ -1,16 +1,19 @@
-// What the dialog tests share: a message box that logs, a window icon, and
-// clicks as a user makes them.
+// What the dialog tests share: a message box that logs, a window icon, clicks
+// as a user makes them, and the look every dialog of the program has.
 #pragma once
 
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "core/ports.h"
 
 class QAbstractButton;
+class QDialog;
+class QPushButton;
 
 namespace murmex::test {
 
@@ -44,5 +47,11 @@ QIcon testIcon();
 // Clicks as a user does: push buttons in the middle, option buttons on their
 // round indicator.
 void clickButton(QAbstractButton* button);
+
+// A fixed dialog with a close box only, in Verdana (or the nearest sans-serif)
+// at the given size, centred on the screen, whose buttons never take Enter on
+// their own.
+void expectFixedCentredDialog(const QDialog& dialog, double points,
+                              std::initializer_list<QPushButton*> buttons);
 
 }  // namespace murmex::test

@@ -152,32 +152,11 @@ TEST(SettingsDialogDesign, IsAFixedDialogWithACloseBoxOnly) {
     EXPECT_EQ(dialog->objectName(), "FrmStart");
     EXPECT_EQ(dialog->windowTitle(), "Settings");
     EXPECT_EQ(dialog->size(), QSize(272, 181)) << "4080 x 2715 twips";
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "not resizable";
-    EXPECT_EQ(dialog->windowType(), Qt::Dialog);
-    const Qt::WindowFlags flags = dialog->windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowContextHelpButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-
-    const QFont font = dialog->font();
-    EXPECT_EQ(font.family(), "Verdana");
-    EXPECT_EQ(font.styleHint(), QFont::SansSerif) << "the nearest sans-serif where Verdana is missing";
-    EXPECT_EQ(font.pointSizeF(), 8.25);
-
-    for (QPushButton* button : {dialog->okButton(), dialog->cancelButton()}) {
-        EXPECT_FALSE(button->isDefault()) << button->objectName().toStdString();
-        EXPECT_FALSE(button->autoDefault()) << button->objectName().toStdString();
-    }
-
-    QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    const QPoint offset = dialog->frameGeometry().center() - screen->availableGeometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << "centred on the screen";
+    test::expectFixedCentredDialog(*dialog, 8.25, {dialog->okButton(), dialog->cancelButton()});
 }
 
 // ---------------------------------------------------------------------------
-// The load step
+// Opening: the dialog shows the current values
 
 struct LoadCase {
     const char* name;
