@@ -19,8 +19,6 @@ protected:
         std::string error;
         output_ = X11KeyOutput::open(display().c_str(), &error);
         ASSERT_TRUE(output_) << error;
-        checker_ = std::make_unique<XClient>(display());
-        ASSERT_TRUE(checker_->ok());
         spares_ = output_->readLayout()->spareKeys();
         ASSERT_GE(spares_.size(), 2u);
     }
@@ -36,7 +34,6 @@ protected:
     }
 
     std::unique_ptr<X11KeyOutput> output_;
-    std::unique_ptr<XClient> checker_;
     std::vector<KeyCode> spares_;
 };
 

@@ -14,12 +14,9 @@ protected:
         std::string error;
         state_ = X11KeyState::open(display().c_str(), &error);
         ASSERT_TRUE(state_) << error;
-        checker_ = std::make_unique<XClient>(display());
-        ASSERT_TRUE(checker_->ok());
     }
 
     std::unique_ptr<X11KeyState> state_;
-    std::unique_ptr<XClient> checker_;
 };
 
 TEST_F(X11KeyStateTest, F12IsDownWhileAnotherProgramHoldsIt) {

@@ -18,8 +18,6 @@ protected:
         std::string error;
         output_ = X11KeyOutput::open(display().c_str(), &error);
         ASSERT_TRUE(output_) << error;
-        checker_ = std::make_unique<XClient>(display());
-        ASSERT_TRUE(checker_->ok());
     }
 
     // Checks a Key mapping against the server's own table for that keycode:
@@ -36,7 +34,6 @@ protected:
     }
 
     std::unique_ptr<X11KeyOutput> output_;
-    std::unique_ptr<XClient> checker_;
 };
 
 TEST_F(X11LayoutTest, UsLayoutTypesTextOnItsOwnKeys) {

@@ -37,8 +37,6 @@ protected:
         std::string error;
         output_ = X11KeyOutput::open(display().c_str(), &error);
         ASSERT_TRUE(output_) << error;
-        checker_ = std::make_unique<XClient>(display());
-        ASSERT_TRUE(checker_->ok());
 
         dir_ = std::filesystem::temp_directory_path() / ("murmex-x11-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_);
@@ -82,7 +80,6 @@ protected:
     }
 
     std::unique_ptr<X11KeyOutput> output_;
-    std::unique_ptr<XClient> checker_;
     std::unique_ptr<ChildProcess> xterm_;
     std::filesystem::path dir_;
     std::string file_;

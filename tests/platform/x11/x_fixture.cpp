@@ -282,6 +282,8 @@ SharedServer& sharedServer() {
 void XServerTest::SetUp() {
     SharedServer& shared = sharedServer();
     ASSERT_TRUE(shared.server) << shared.error;
+    checker_ = std::make_unique<XClient>(display());
+    ASSERT_TRUE(checker_->ok());
 }
 
 const std::string& XServerTest::display() {

@@ -100,7 +100,8 @@ private:
 // The keysym of a name, e.g. "EuroSign" (XStringToKeysym).
 std::uint32_t keysymNamed(const std::string& name);
 
-// Tests that run against this process's private X server, started on first use.
+// Tests that run against this process's private X server, started on first use,
+// each with a checking connection of its own.
 class XServerTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -109,6 +110,8 @@ protected:
     // {"de"}); the plain US layout comes back after the test.
     void setLayout(const std::vector<std::string>& arguments);
     void TearDown() override;
+
+    std::unique_ptr<XClient> checker_;
 
 private:
     bool layoutChanged_ = false;
