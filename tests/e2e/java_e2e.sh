@@ -20,30 +20,11 @@ done
 
 xs_start
 
-# Characters outside the layout (é € ß ẞ ü 日本 ©) are typed through spare keys
-# bound for the moment: the point of this test is that Java reads them right.
-messages=(
-  "Hello, World!"
-  "glow1:wave:hi"
-  "café €"
-  "+(ab)c"
-  "{a 3}"
-  "hi :)"
-  "[PvP] 2{+}2=4 100{%} {~}{^}"
-  "ß ẞ ü 日本 ©"
-  "Mixed Case 0123456789 !\"#\$&'*,-./:;<=>?@[\\]_\`| café Straße 9€ VÄLUE xyZ the end."
-)
-expected=(
-  "Hello, World!"
-  "glow1:wave:hi"
-  "café €"
-  "ABc"
-  "aaa"
-  "hi :)"
-  "[PvP] 2+2=4 100% ~^"
-  "ß ẞ ü 日本 ©"
-  "Mixed Case 0123456789 !\"#\$&'*,-./:;<=>?@[\\]_\`| café Straße 9€ VÄLUE xyZ the end."
-)
+source "$here/message_table.sh"
+# One more, long and mixed: the point of this test is that Java reads it right.
+long="Mixed Case 0123456789 !\"#\$&'*,-./:;<=>?@[\\]_\`| café Straße 9€ VÄLUE xyZ the end."
+messages+=("$long")
+expected+=("$long")
 
 work=$xs_dir
 mkdir "$work/classes"
@@ -86,19 +67,7 @@ xs_wait_grep stopped "$work/demo.log" 10
 sleep 1.5  # a message under way when talking stopped finishes
 
 status=0
-n=${#messages[@]}
-mapfile -t got <"$out"
-if [ ${#got[@]} -lt "$n" ]; then
-  echo "FAIL: only ${#got[@]} lines arrived"
-  status=1
-fi
-for ((i = 0; i < ${#got[@]}; i++)); do
-  want=${expected[$((i % n))]}
-  if [ "${got[$i]}" != "$want" ]; then
-    echo "FAIL: line $((i + 1)): got '${got[$i]}' want '$want'"
-    status=1
-  fi
-done
+compare_with_table "$out" || status=1
 # Nothing may follow the last Enter: a stop never cuts a message short. The
 # Java program tells what is still in its field as it ends.
 kill -TERM "$java_pid"
@@ -111,6 +80,5 @@ fi
 
 xs_check_released "$keys_down" "$mapping_before" "$demo_pid"
 
-echo "lines typed: ${#got[@]} (of ${n} messages)"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status

@@ -12,26 +12,7 @@ source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
 
-messages=(
-  "Hello, World!"
-  "glow1:wave:hi"
-  "café €"
-  "+(ab)c"
-  "{a 3}"
-  "hi :)"
-  "[PvP] 2{+}2=4 100{%} {~}{^}"
-  "ß ẞ ü 日本 ©"
-)
-expected=(
-  "Hello, World!"
-  "glow1:wave:hi"
-  "café €"
-  "ABc"
-  "aaa"
-  "hi :)"
-  "[PvP] 2+2=4 100% ~^"
-  "ß ẞ ü 日本 ©"
-)
+source "$here/message_table.sh"
 
 work=$xs_dir
 printf '%s\n' "${messages[@]}" >"$work/messages.txt"
@@ -57,19 +38,7 @@ esc=$(printf '\033')
 sed -e "s/${esc}\[24~//g" "$out" >"$work/clean.txt"
 
 status=0
-n=${#messages[@]}
-mapfile -t got <"$work/clean.txt"
-if [ ${#got[@]} -lt "$n" ]; then
-  echo "FAIL: only ${#got[@]} lines arrived"
-  status=1
-fi
-for ((i = 0; i < ${#got[@]}; i++)); do
-  want=${expected[$((i % n))]}
-  if [ "${got[$i]}" != "$want" ]; then
-    echo "FAIL: line $((i + 1)): got '$(printf '%s' "${got[$i]}" | od -An -c | tr -s ' ')' want '$want'"
-    status=1
-  fi
-done
+compare_with_table "$work/clean.txt" || status=1
 # Nothing may follow the last Enter: a stop never cuts a message short.
 if [ -n "$(tail -c1 "$work/clean.txt")" ] && [ "$(tail -c1 "$work/clean.txt" | od -An -tx1)" != " 0a" ]; then
   echo "FAIL: a message was cut short"
@@ -78,6 +47,5 @@ fi
 
 xs_check_released "$keys_down" "$mapping_before" "$demo_pid"
 
-echo "lines typed: ${#got[@]} (of ${n} messages)"
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status
