@@ -3,6 +3,8 @@
 // that does not convert leaves 0.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <span>
@@ -10,6 +12,7 @@
 
 #include "core/ports.h"
 #include "send_way_print.h"
+#include "settings/settings.h"
 
 namespace murmex::testing {
 
@@ -76,5 +79,15 @@ struct LoadTable {
 inline const LoadTable kLoadTables[] = {{"en_US", kEnUs, kEnUsCases},
                                         {"de_DE", kDeDe, kDeDeCases},
                                         {"typographic minus", kTypographicMinus, kTypographicMinusCases}};
+
+// Loads the delay and the way from a store that holds the case's text (or
+// nothing) and checks what they become.
+inline void expectLoads(SettingsBackend& store, const LoadTable& table, const LoadCase& c) {
+    ProgramValues loaded;
+    std::string rate = kDefaultRate;
+    Settings(store, table.format, loaded).loadAll(rate);
+    EXPECT_EQ(loaded.delaySeconds, c.delay) << table.name << " Delay " << c;
+    EXPECT_EQ(loaded.sendWay, SendWay{c.way}) << table.name << " Way " << c;
+}
 
 }  // namespace murmex::testing

@@ -144,11 +144,7 @@ TEST_F(QSettingsBackendTest, ConvertsStoredDelayAndWay) {
             }
             QTemporaryDir caseElsewhere;
             QSettingsBackend loading(diskView(caseDir, caseElsewhere));
-            ProgramValues loaded;
-            std::string caseRate = kDefaultRate;
-            Settings(loading, table.format, loaded).loadAll(caseRate);
-            EXPECT_EQ(loaded.delaySeconds, c.delay) << table.name << " Delay " << c;
-            EXPECT_EQ(loaded.sendWay, SendWay{c.way}) << table.name << " Way " << c;
+            expectLoads(loading, table, c);
         }
     }
 }

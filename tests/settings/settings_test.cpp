@@ -38,11 +38,7 @@ TEST_F(SettingsTest, ConvertsStoredDelayAndWayInTheUsersFormat) {
                 caseStore.put(kDelayEntry, c.stored);
                 caseStore.put(kWayEntry, c.stored);
             }
-            ProgramValues loaded;
-            std::string caseRate = kDefaultRate;
-            Settings(caseStore, table.format, loaded).loadAll(caseRate);
-            EXPECT_EQ(loaded.delaySeconds, c.delay) << table.name << " Delay " << c;
-            EXPECT_EQ(loaded.sendWay, SendWay{c.way}) << table.name << " Way " << c;
+            expectLoads(caseStore, table, c);
         }
     }
 }
