@@ -49,6 +49,7 @@ public:
     void setButtonVisible(Button, bool) override {}
     void setStartCaption(const std::string&) override {}
     void setCaption(const std::string&) override {}
+    bool programHasFocus() const override { return false; }
 };
 
 class List final : public MessageList {
@@ -82,8 +83,10 @@ public:
         stamps.push_back(SteadyClock::now());
         if (stamps.size() == kTicks) QCoreApplication::quit();
     }
+    bool typing() const override { return false; }
+    void setDoneHandler(std::function<void()>) override {}
     bool masksHotKey() const override { return false; }
-    void dropWaiting() override {}
+    void stop() override {}
     std::vector<SteadyClock::time_point> stamps;
 };
 

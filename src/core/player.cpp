@@ -14,6 +14,7 @@ Player::Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pac
 }
 
 Player::~Player() {
+    doneHandler_ = {};
     abort();
     timer_.setHandler({});
 }
@@ -34,23 +35,44 @@ bool Player::busy() const {
     return typing_ || waitingForUser_ || clock_.nowMs() < playedAt_;
 }
 
+bool Player::typing() const {
+    return typing_ || waitingForUser_ || waiting_.has_value();
+}
+
 bool Player::masksHotKey() const {
     return hotKeyDown_ || clock_.nowMs() < hotKeyUpAt_ + kHotKeyMaskMs;
 }
 
-void Player::dropWaiting() {
+void Player::stop() {
+    const bool wasTyping = typing();
     if (waiting_) ++dropped_;
     waiting_.reset();
+    if (typing_) {
+        std::size_t keyEvents = 0;
+        for (const Step& step : steps_)
+            if (step.kind != Step::Kind::Wait && step.kind != Step::Kind::Bind &&
+                step.kind != Step::Kind::Unbind)
+                ++keyEvents;
+        cutAtRelease_ = keyEvents > kLongMessageKeyEvents;
+    }
+    if (wasTyping && !typing()) notifyDone();
 }
 
 void Player::abort() {
+    const bool wasTyping = typing();
     waiting_.reset();
     timer_.disable();
     steps_.clear();
     next_ = 0;
     typing_ = false;
+    cutAtRelease_ = false;
     waitingForUser_ = false;
     releaseAll();
+    if (wasTyping) notifyDone();
+}
+
+void Player::notifyDone() {
+    if (doneHandler_) doneHandler_();
 }
 
 void Player::begin(std::string text) {
@@ -139,6 +161,11 @@ void Player::run() {
             // A step the output keeps back is played at its time in the schedule.
             if (!hotKeyDown_) hotKeyUpAt_ = std::max(clock_.nowMs(), due_);
         }
+        if (cutAtRelease_ && (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
+            releaseAll();
+            finishMessage();
+            return;
+        }
         // The pause after the last step also keeps a waiting message apart.
         if (step.pauseMs > 0 && (next_ < steps_.size() || waiting_)) {
             // Steps keep to a schedule, so that the timer's own lateness does
@@ -146,7 +173,8 @@ void Player::run() {
             // kCatchUpMs to get back to it.
             const std::int64_t now = clock_.nowMs();
             due_ = std::max(due_ + step.pauseMs, now + step.pauseMs - kCatchUpMs);
-            if (next_ < steps_.size() && output_.keepsPauseBetween(step, steps_[next_])) {
+            if (next_ < steps_.size() && due_ - now <= kOutputAheadMs &&
+                output_.keepsPauseBetween(step, steps_[next_])) {
                 // The output leaves the pause itself: no wake-up for it.
                 kept = step.pauseMs;
                 continue;
@@ -162,6 +190,7 @@ void Player::run() {
 
 void Player::finishMessage() {
     typing_ = false;
+    cutAtRelease_ = false;
     steps_.clear();
     next_ = 0;
     // Steps the output keeps back are still being played until then.
@@ -172,6 +201,7 @@ void Player::finishMessage() {
         begin(std::move(text));
     } else {
         timer_.disable();
+        notifyDone();
     }
 }
 

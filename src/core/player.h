@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,13 @@ public:
     static constexpr int kHotKeyMaskMs = 300;
     // How much of a pause may go to make up for a timer that fired late.
     static constexpr int kCatchUpMs = 1;
+    // How far ahead an output that leaves pauses to the system is given steps.
+    // The system plays them in turn and holds back everything sent after them
+    // meanwhile, the program's own requests included: more would stall the
+    // window.
+    static constexpr int kOutputAheadMs = 50;
+    // A message of more key events than this is no chat line; a stop cuts it.
+    static constexpr std::size_t kLongMessageKeyEvents = 1000;
 
     Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pacing pacing = kDefaultPacing);
     ~Player() override;
@@ -33,8 +41,10 @@ public:
     // Queues a message and its Enter. Messages never interleave; a message that
     // is still waiting when a newer one comes is dropped.
     void typeMessage(const std::string& text) override;
+    bool typing() const override;
+    void setDoneHandler(std::function<void()> handler) override { doneHandler_ = std::move(handler); }
     bool masksHotKey() const override;
-    void dropWaiting() override;
+    void stop() override;
 
     // Stops at once: whatever is held goes up and every spare key is given back.
     void abort();
@@ -52,6 +62,7 @@ private:
     void run();
     void finishMessage();
     void releaseAll();
+    void notifyDone();
     void schedule(int ms);
 
     KeyOutput& output_;
@@ -59,9 +70,11 @@ private:
     const Clock& clock_;
     Pacing pacing_;
 
+    std::function<void()> doneHandler_;
     std::optional<std::string> waiting_;
     std::string current_;
     bool typing_ = false;
+    bool cutAtRelease_ = false;  // stopped during a long message
     bool waitingForUser_ = false;
     std::int64_t userDeadline_ = 0;
     std::vector<Step> steps_;

@@ -108,6 +108,8 @@ public:
     virtual void setButtonVisible(Button button, bool visible) = 0;
     virtual void setStartCaption(const std::string& caption) = 0;
     virtual void setCaption(const std::string& caption) = 0;
+    // True while one of the program's own windows has the keyboard focus.
+    virtual bool programHasFocus() const = 0;
 };
 
 // Types messages into the focused window. Each message is followed by Enter.
@@ -115,10 +117,17 @@ class Typist {
 public:
     virtual ~Typist() = default;
     virtual void typeMessage(const std::string& text) = 0;
+    // True from typeMessage() until that message (and any waiting after it)
+    // has been typed.
+    virtual bool typing() const = 0;
+    // Called each time typing() turns false.
+    virtual void setDoneHandler(std::function<void()> handler) = 0;
     // True while a hot-key press may be one the typist made itself.
     virtual bool masksHotKey() const = 0;
-    // Talking stopped: the message being typed finishes, any waiting one is dropped.
-    virtual void dropWaiting() = 0;
+    // Talking stopped: any waiting message is dropped, and the message being
+    // typed finishes, unless it is longer than any chat line could be: that
+    // one ends at its next key release, with every key let go.
+    virtual void stop() = 0;
 };
 
 }  // namespace murmex

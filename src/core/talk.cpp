@@ -20,12 +20,18 @@ int toPeriod(double ms) {
 Talk::Talk(TalkPorts ports) : p_(std::move(ports)) {
     p_.sendTimer.disable();
     p_.sendTimer.setHandler([this] { sendTick(); });
+    p_.typist.setDoneHandler([this] {
+        if (!talking_ || !tickHeld_) return;
+        tickHeld_ = false;
+        sendTick();
+    });
     p_.f12Poll.setHandler([this] { pollF12(); });
     p_.f12Poll.setPeriod(kF12PollPeriodMs);
     p_.f12Poll.enable();
 }
 
 Talk::~Talk() {
+    p_.typist.setDoneHandler({});
     for (RepeatingTimer* t : {&p_.sendTimer, &p_.f12Poll}) {
         t->disable();
         t->setHandler({});
@@ -70,7 +76,8 @@ void Talk::switchToStarted() {
 
 void Talk::switchToStopped() {
     p_.sendTimer.disable();
-    p_.typist.dropWaiting();
+    tickHeld_ = false;
+    p_.typist.stop();
     p_.window.setRateLocked(false);
     for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
                    TalkWindow::Button::Edit})
@@ -82,6 +89,13 @@ void Talk::switchToStopped() {
 }
 
 void Talk::sendTick() {
+    if (p_.typist.typing()) {
+        tickHeld_ = true;
+        return;
+    }
+    // Typing into the program's own windows would put the message into a box
+    // of its own, or close a dialog with its Enter.
+    if (p_.window.programHasFocus()) return;
     const int count = p_.list.count();
     int index = -1;
     switch (talkingWay_) {

@@ -74,6 +74,10 @@ public:
 
     // One tick of the send timer: types the next message of the way talking
     // started with. A way changed while talking waits for the next start.
+    // A tick while the last message is still being typed waits until it is
+    // done (ticks meanwhile count as one), so that no message is skipped; a
+    // tick while one of the program's own windows has the focus types nothing
+    // and keeps the place in the list.
     void sendTick();
     // One tick of the F12 poll: a release of F12 toggles talking.
     void pollF12();
@@ -94,6 +98,7 @@ private:
     TalkPorts p_;
     bool talking_ = false;
     SendWay talkingWay_ = SendWay::TopToBottom;
+    bool tickHeld_ = false;
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

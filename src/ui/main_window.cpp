@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -363,6 +364,11 @@ void MainWindow::setStartCaption(const std::string& caption) {
 
 void MainWindow::setCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
+}
+
+bool MainWindow::programHasFocus() const {
+    // Any window of this program: the main window, a dialog, a box, the splash.
+    return QGuiApplication::focusWindow() != nullptr;
 }
 
 }  // namespace murmex

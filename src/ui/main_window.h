@@ -80,6 +80,7 @@ public:
     void setButtonVisible(Button button, bool visible) override;
     void setStartCaption(const std::string& caption) override;
     void setCaption(const std::string& caption) override;
+    bool programHasFocus() const override;
 
     // The controls, for the tests (each also carries its object name).
     QGroupBox* outerFrame() const { return outerFrame_; }

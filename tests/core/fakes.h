@@ -1,7 +1,10 @@
 // In-memory stand-ins for the ports, for the core's tests.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,56 @@ public:
     std::int64_t nowMs() const override { return now; }
     std::int64_t now = 1'000'000;
 };
+
+// A timer that keeps time by a FakeClock; runTimers() raises its events in
+// the order of their due times, as the event loop would.
+class ClockedTimer final : public RepeatingTimer {
+public:
+    explicit ClockedTimer(FakeClock& clock) : clock_(clock) {}
+    void setPeriod(int ms) override {
+        period_ = ms;
+        if (enabled_) due_ = (handling_ ? handlingDue_ : clock_.now) + period_;
+    }
+    int period() const override { return period_; }
+    void enable() override {
+        if (enabled_) return;
+        enabled_ = true;
+        due_ = clock_.now + period_;
+    }
+    void disable() override { enabled_ = false; }
+    bool isEnabled() const override { return enabled_; }
+    void setHandler(std::function<void()> h) override { handler_ = std::move(h); }
+    std::int64_t due() const { return due_; }
+    void fire() {
+        handling_ = true;
+        handlingDue_ = due_;
+        due_ += period_ > 0 ? period_ : 1;
+        if (handler_) handler_();
+        handling_ = false;
+    }
+
+private:
+    FakeClock& clock_;
+    int period_ = 0;
+    bool enabled_ = false;
+    bool handling_ = false;
+    std::int64_t due_ = 0;
+    std::int64_t handlingDue_ = 0;
+    std::function<void()> handler_;
+};
+
+// Moves the clock on to `until`, raising each timer's events when due.
+inline void runTimers(FakeClock& clock, std::initializer_list<ClockedTimer*> timers, std::int64_t until) {
+    for (;;) {
+        ClockedTimer* next = nullptr;
+        for (ClockedTimer* t : timers)
+            if (t->isEnabled() && (!next || t->due() < next->due())) next = t;
+        if (!next || next->due() > until) break;
+        clock.now = std::max(clock.now, next->due());
+        next->fire();
+    }
+    clock.now = until;
+}
 
 class FakeList final : public MessageList {
 public:
@@ -98,7 +151,9 @@ public:
         caption = c;
         calls.push_back("caption " + c);
     }
+    bool programHasFocus() const override { return focused; }
     std::string rate = "5";
+    bool focused = false;
     bool minimized = false;
     bool rateLocked = false;
     bool hidden[4] = {false, false, false, false};
@@ -136,14 +191,27 @@ public:
     int reseeds = 0;
 };
 
+// Takes each message at once, or, with slow set, keeps typing it until finish().
 class FakeTypist final : public Typist {
 public:
-    void typeMessage(const std::string& text) override { typed.push_back(text); }
+    void typeMessage(const std::string& text) override {
+        typed.push_back(text);
+        busy = slow;
+    }
+    bool typing() const override { return busy; }
+    void setDoneHandler(std::function<void()> handler) override { done = std::move(handler); }
     bool masksHotKey() const override { return masking; }
-    void dropWaiting() override { ++drops; }
+    void stop() override { ++stops; }
+    void finish() {
+        busy = false;
+        if (done) done();
+    }
     std::vector<std::string> typed;
+    bool slow = false;
+    bool busy = false;
     bool masking = false;
-    int drops = 0;
+    int stops = 0;
+    std::function<void()> done;
 };
 
 }  // namespace murmex::testing

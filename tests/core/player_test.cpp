@@ -61,9 +61,42 @@ TEST_F(PlayerTest, NeverInterleavesAndDropsAMessageThatWaitedTooLong) {
 TEST_F(PlayerTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
     player.typeMessage("keep me");
     player.typeMessage("drop me");
-    player.dropWaiting();
+    player.stop();
     runOut();
     EXPECT_EQ(typed(), "keep me\n");
+}
+
+TEST_F(PlayerTest, AStopCutsAMessageNoChatLineCouldHoldAtItsNextKeyRelease) {
+    // 700 characters, some of them through spare keys and Shift: well over
+    // 1,000 key events.
+    std::string message;
+    for (int i = 0; i < 100; ++i) message += "abcdéF ";
+    player.typeMessage(message);
+    for (int i = 0; i < 300 && timer.isEnabled(); ++i) {
+        clock.now += timer.period();
+        timer.fire();
+    }
+    ASSERT_TRUE(player.typing());
+    player.stop();
+    runOut();
+    EXPECT_FALSE(player.typing());
+    const std::string cut = typed();
+    EXPECT_LT(cut.size(), message.size());
+    EXPECT_EQ(message.compare(0, cut.size(), cut), 0) << "a start of the message, and no Enter: " << cut;
+    EXPECT_TRUE(output.keysDown().empty());
+    EXPECT_TRUE(output.keysBound().empty());
+    ASSERT_FALSE(output.steps().empty());
+    // It ends at a release: the step before the let-go of everything else.
+    EXPECT_NE(output.steps().back().kind, Step::Kind::Down);
+
+    // A message of chat length still finishes.
+    output.clear();
+    player.typeMessage("short one");
+    clock.now += timer.period();
+    timer.fire();
+    player.stop();
+    runOut();
+    EXPECT_EQ(typed(), "short one\n");
 }
 
 TEST_F(PlayerTest, AbortReleasesEverythingAtOnce) {
@@ -197,6 +230,31 @@ TEST_F(KeptPausesTest, AMessageOfKeyEventsGoesOutAtOnceWithEachPauseBeforeItsSte
     EXPECT_TRUE(player.busy());
     clock.now += 1;
     EXPECT_FALSE(player.busy());
+}
+
+TEST_F(KeptPausesTest, ALongMessageIsHandedToTheOutputOnlyAFewStepsAhead) {
+    // The system holds back every request sent after a kept pause until it has
+    // played it: a whole long message at once would stall the program.
+    const std::string message(600, 'a');
+    std::size_t from = 0;
+    int wakeUps = 0;
+    // The pauses the output was given to keep in one wake-up of the player.
+    auto keptSince = [&] {
+        int kept = 0;
+        for (std::size_t i = from; i < output.pausesBefore().size(); ++i) kept += output.pausesBefore()[i];
+        from = output.pausesBefore().size();
+        return kept;
+    };
+    player.typeMessage(message);
+    EXPECT_LE(keptSince(), Player::kOutputAheadMs + 1);
+    while (timer.isEnabled()) {
+        clock.now += timer.period();
+        timer.fire();
+        ++wakeUps;
+        EXPECT_LE(keptSince(), Player::kOutputAheadMs + 1) << "wake-up " << wakeUps;
+    }
+    EXPECT_EQ(typed(), message + "\n");
+    EXPECT_GE(wakeUps, playTime(planned(message)) / (Player::kOutputAheadMs + 1));
 }
 
 TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {

@@ -130,7 +130,7 @@ TEST_F(TalkTest, StartAndStopSwitchTheWindowInOrder) {
     EXPECT_FALSE(talk.isTalking());
     EXPECT_EQ(runningWay(), -1);
     EXPECT_EQ(talk.sendPosition(), 0);
-    EXPECT_EQ(typist.drops, 1) << "a message still waiting to be typed is dropped";
+    EXPECT_EQ(typist.stops, 1) << "the typist is told to stop";
     EXPECT_EQ(window.calls,
               (std::vector<std::string>{"unlock", "show Delete", "show AddMsg", "show About", "show Edit",
                                         "start caption &Start (F12)", "caption MRV - Stopped"}));
@@ -275,6 +275,34 @@ TEST_F(TalkTest, AWayOutsideTheRangeTalksTopToBottom) {
     EXPECT_EQ(ticks(3), (std::vector<int>{0, 1, 2}));
 }
 
+TEST_F(TalkTest, ATickWhileAMessageIsTypedWaitsForItAndSkipsNothing) {
+    typist.slow = true;
+    start();
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    EXPECT_EQ(ticks(3), (std::vector<int>{-1, -1, -1})) << "m0 is still being typed";
+    EXPECT_EQ(talk.sendPosition(), 1) << "the held ticks keep the place";
+    typist.finish();
+    EXPECT_EQ(typist.typed, (std::vector<std::string>{"m0", "m1"})) << "the held ticks count as one, at once";
+    typist.finish();
+    EXPECT_EQ(typist.typed.size(), 2u) << "nothing held: nothing typed until the next tick";
+    EXPECT_EQ(ticks(1), (std::vector<int>{2}));
+
+    // A tick held when talking stops is forgotten.
+    ticks(1);
+    talk.toggleTalking();
+    typist.finish();
+    EXPECT_EQ(typist.typed.size(), 3u);
+}
+
+TEST_F(TalkTest, ATickWhileTheProgramHasTheFocusTypesNothingAndKeepsThePlace) {
+    start();
+    window.focused = true;
+    EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(talk.sendPosition(), 0);
+    window.focused = false;
+    EXPECT_EQ(ticks(2), (std::vector<int>{0, 1}));
+}
+
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
     keys.f12Down = true;
     for (int i = 0; i < 5; ++i) f12Poll.fire();
@@ -348,6 +376,41 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
     }
     EXPECT_EQ(simulateTyping(output.steps(), output.layout()), "glow1:wave:hi\nABc\nhi :)\n");
     EXPECT_TRUE(output.keysDown().empty());
+}
+
+// A message that takes longer to type than the rate: every message still comes,
+// once and in the list's order, round after round.
+TEST(TalkWithPlayerTest, AMessageLongerThanTheRateDelaysTheNextInsteadOfSkippingIt) {
+    FakeClock clock;
+    ClockedTimer sendTimer(clock), f12Poll(clock), pace(clock);
+    FakeWindow window;
+    window.rate = "1";
+    const std::string longMessage(2000, 'x');  // about 4 s of typing
+    FakeList list{{longMessage, "m1", "m2", "m3", "m4", "m5", "m6", "m7"}};
+    FakeMessageBox box;
+    FakeKeyState keys;
+    FakeRandom random;
+    ProgramValues values;
+    RecordingKeyOutput output;
+    Player player(output, pace, clock);
+    Talk talk(TalkPorts{.window = window,
+                        .list = list,
+                        .sendTimer = sendTimer,
+                        .f12Poll = f12Poll,
+                        .messageBox = box,
+                        .keyState = keys,
+                        .random = random,
+                        .typist = player,
+                        .values = values,
+                        .numberFormat = kEnUs});
+    talk.toggleTalking();
+    runTimers(clock, {&sendTimer, &pace}, clock.now + 30'000);
+    std::string round = longMessage + "\n";
+    for (int i = 1; i <= 7; ++i) round += "m" + std::to_string(i) + "\n";
+    const std::string typed = simulateTyping(output.steps(), output.layout());
+    ASSERT_GE(typed.size(), 2 * round.size()) << "two rounds in 30 s";
+    EXPECT_EQ(typed.substr(0, 2 * round.size()), round + round);
+    EXPECT_EQ(player.droppedMessages(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,6 +108,7 @@ public:
         setWindowTitle(QString::fromStdString(caption));
         say(caption == kCaptionStarted ? "started" : "stopped");
     }
+    bool programHasFocus() const override { return QGuiApplication::focusWindow() != nullptr; }
 
 private:
     QListWidget* list_;
