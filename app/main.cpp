@@ -5,7 +5,9 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/quicksave.h"
@@ -13,6 +15,7 @@
 #include "platform/qt/boxes.h"
 #include "platform/qt/numberformat.h"
 #include "platform/qt/quicksave_file.h"
+#include "platform/qt/single_copy_lock.h"
 #include "settings/qt/qsettings_backend.h"
 #include "settings/settings.h"
 #include "ui/about_window.h"
@@ -28,6 +31,13 @@
 #include "platform/win32/win32_key_state.h"
 #include "platform/win32/win32_number_format.h"
 #else
+#include <xcb/xproto.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <cstring>
+
+#include "platform/qt/ending_signals.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
 #endif
@@ -58,6 +68,49 @@ NumberFormat userNumberFormat() {
 }
 #endif
 
+#if !defined(_WIN32)
+// The platform Qt will use: -platform NAME on the command line, else
+// $QT_QPA_PLATFORM; empty when neither says.
+QByteArray requestedPlatform(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return argv[i + 1];
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
+// Why the window cannot be shown, when Qt would go to X11 and no X server is
+// there: Qt would abort with a core dump instead of saying so.
+std::optional<std::string> displayProblem(int argc, char** argv) {
+    const QByteArray platform = requestedPlatform(argc, argv);
+    if (platform.isEmpty() ? !qgetenv("WAYLAND_DISPLAY").isEmpty() : !platform.startsWith("xcb"))
+        return std::nullopt;
+    return x11DisplayProblem();
+}
+
+// Ends the program when its main window is destroyed from outside (a window
+// manager's "destroy", xdotool windowclose): Qt would go on without a window.
+class DestroyedWindowWatch final : public QAbstractNativeEventFilter {
+public:
+    DestroyedWindowWatch(const QWidget& window, std::function<void()> onDestroyed)
+        : window_(window), onDestroyed_(std::move(onDestroyed)) {}
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
+        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+        if (destroyed->window == window_.winId() && onDestroyed_) {
+            // Not inside Qt's own event handling.
+            QMetaObject::invokeMethod(qApp, onDestroyed_, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QWidget& window_;
+    std::function<void()> onDestroyed_;
+};
+#endif
+
 int fail(const std::string& what) {
     std::fprintf(stderr, "Murmex Pro: %s\n", what.c_str());
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromStdString(what), QMessageBox::Ok);
@@ -66,6 +119,12 @@ int fail(const std::string& what) {
 }
 
 int run(int argc, char** argv) {
+#if !defined(_WIN32)
+    if (std::optional<std::string> problem = displayProblem(argc, argv)) {
+        std::fprintf(stderr, "Murmex Pro: %s\n", problem->c_str());
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(programVersionText());
@@ -73,6 +132,13 @@ int run(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("murmex-pro"));
     // Closing a box or dialog never ends the program; closing the main window does.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleCopyLock::Outcome lockOutcome{};
+    std::string lockProblem;
+    const std::unique_ptr<SingleCopyLock> singleCopy = SingleCopyLock::acquire(&lockOutcome, &lockProblem);
+    if (lockOutcome == SingleCopyLock::Outcome::HeldByAnotherCopy) return fail(kAlreadyRunning);
+    if (lockOutcome == SingleCopyLock::Outcome::Unavailable)
+        std::fprintf(stderr, "Murmex Pro: runs without a check for a second copy: %s\n", lockProblem.c_str());
 
     // The key back ends come after QApplication, whose display connection
     // they must not disturb.
@@ -135,6 +201,11 @@ int run(int argc, char** argv) {
         .endProgram = [] { QApplication::exit(0); },
     };
     window = std::make_unique<MainWindow>(std::move(deps));
+#if !defined(_WIN32)
+    EndingSignals endingSignals([&](int) { window->exitNow(); });
+    DestroyedWindowWatch destroyedWatch(*window, [&] { window->exitNow(); });
+    app.installNativeEventFilter(&destroyedWatch);
+#endif
     window->load();
     const int code = QApplication::exec();
     window.reset();  // lets go of every key and spare key still held

@@ -22,6 +22,10 @@ xs_start() {
   done
   [ -s "$xs_dir/display" ] || { echo "Xvfb did not start:"; cat "$xs_dir/xvfb.log"; return 1; }
   export DISPLAY=":$(head -n1 "$xs_dir/display")"
+  # A runtime folder of the session's own: the program's one-copy lock lives
+  # there, so sessions side by side do not see each other's program.
+  export XDG_RUNTIME_DIR="$xs_dir/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
   if [ -z "${XS_NO_WM:-}" ]; then
     openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
     xs_pids+=($!)
@@ -32,13 +36,15 @@ xs_start() {
   fi
 }
 
-# Starts xterm running `cat` into the given file and gives it the focus.
-# Sets xs_term to its window id.
+# Starts xterm running `cat` into the given file, each key as it comes (no
+# line editing, which would also hold back a line longer than 4 KiB), and gives
+# it the focus. cat appends, so a test may empty the file between cases. Sets
+# xs_term to its window id.
 xs_sink_terminal() {
   local out=$1
   : >"$out"
   LC_ALL=C.UTF-8 xterm -class MurmexSink -geometry 80x20+10+10 \
-    -e sh -c "stty -echo; exec cat > '$out'" >"$xs_dir/xterm.log" 2>&1 &
+    -e sh -c "stty -echo -icanon; exec cat >> '$out'" >"$xs_dir/xterm.log" 2>&1 &
   xs_pids+=($!)
   xs_term=$(xdotool search --sync --class MurmexSink | head -n1)
   xs_focus "$xs_term"

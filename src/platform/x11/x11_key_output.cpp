@@ -1,5 +1,7 @@
 #include "platform/x11/x11_key_output.h"
 
+#include <cstdlib>
+
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -24,6 +26,15 @@ bool isHeldModifier(KeySym keysym) {
 }
 
 }  // namespace
+
+std::optional<std::string> x11DisplayProblem() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name)
+        return std::string("there is no X display to show the window on (DISPLAY is not set)");
+    std::string error;
+    if (!x11::Connection::open(nullptr, false, &error)) return error;
+    return std::nullopt;
+}
 
 std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
     auto connection = x11::Connection::open(display, true, error);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace murmex {
 namespace x11 {
 class Connection;
 }
+
+// Why the X display of $DISPLAY cannot be used (not set, or no server answers),
+// or nothing when it can. Opens a connection and closes it again.
+std::optional<std::string> x11DisplayProblem();
 
 class X11KeyOutput final : public KeyOutput {
 public:

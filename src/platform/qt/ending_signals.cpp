@@ -1,0 +1,54 @@
+#include "platform/qt/ending_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+
+namespace murmex {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+extern "C" void onEndingSignal(int signal) {
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    // A full pipe already holds a wake-up; nothing more to do.
+    [[maybe_unused]] ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+}  // namespace
+
+EndingSignals::EndingSignals(std::function<void(int signal)> end) : end_(std::move(end)) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { readPipe(); });
+    struct sigaction action = {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+}
+
+EndingSignals::~EndingSignals() {
+    for (int s : kEndingSignals) std::signal(s, SIG_DFL);
+    if (signalPipe[0] >= 0) {
+        delete notifier_;
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
+    }
+}
+
+void EndingSignals::readPipe() {
+    unsigned char byte = 0;
+    while (::read(signalPipe[0], &byte, 1) == 1) {
+        if (end_) end_(byte);
+    }
+}
+
+}  // namespace murmex
