@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "core/utf8.h"
 
@@ -10,7 +11,10 @@ namespace murmex {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeByteOrderMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeByteOrderMark = "\xFE\xFF";
+constexpr char32_t kReplacement = 0xFFFD;
 
 // Windows-1252 from 0x80 to 0x9F; the bytes from 0xA0 up are Latin-1. The five
 // undefined bytes decode to the C1 control of the same number.
@@ -34,6 +38,82 @@ std::optional<char> windows1252Byte(char32_t c) {
 
 bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+bool startsWithUtf16ByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with(kUtf16LeByteOrderMark) || bytes.starts_with(kUtf16BeByteOrderMark);
+}
+
+// Calls `line` with each line of `text`, line ends left out. Every CR and every
+// LF ends a line; CR LF thus leaves an empty line between its two bytes, which
+// is not passed on (nor is any other empty line), as it would be skipped anyway.
+template <class Line>
+void forEachLine(std::string_view text, Line&& line) {
+    const char* const end = text.data() + text.size();
+    auto next = [end](const char* from, char c) {
+        if (from == end) return end;
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* start = text.data();
+    const char* cr = next(start, '\r');
+    const char* lf = next(start, '\n');
+    for (;;) {
+        const char* stop = std::min(cr, lf);
+        if (stop != start) line(std::string_view(start, static_cast<std::size_t>(stop - start)));
+        if (stop == end) return;
+        start = stop + 1;
+        if (cr < start) cr = next(start, '\r');
+        if (lf < start) lf = next(start, '\n');
+    }
+}
+
+// The messages of a text whose lines `toUtf8` decodes.
+template <class ToUtf8>
+std::vector<std::string> messagesOf(std::string_view text, ToUtf8&& toUtf8) {
+    std::vector<std::string> messages;
+    forEachLine(text, [&](std::string_view line) {
+        std::string message = toUtf8(line);
+        std::erase(message, '\0');
+        if (!isBlank(message)) messages.push_back(std::move(message));
+    });
+    return messages;
+}
+
+// UTF-16 in the given byte order to UTF-8.
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
+    const std::size_t units = bytes.size() / 2;
+    auto unitAt = [bytes, bigEndian](std::size_t k) {
+        const auto first = static_cast<unsigned char>(bytes[2 * k]);
+        const auto second = static_cast<unsigned char>(bytes[2 * k + 1]);
+        return bigEndian ? char32_t{first} << 8 | second : char32_t{second} << 8 | first;
+    };
+    auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
+    auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
+    std::string out;
+    out.reserve(units);
+    for (std::size_t k = 0; k < units;) {
+        char32_t c = unitAt(k++);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (isHigh(c) && k < units) {
+            const char32_t low = unitAt(k);
+            if (isLow(low)) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++k;
+            }
+        }
+        appendUtf8(out, c);  // a surrogate left on its own is written as U+FFFD
+    }
+    if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
+    return out;
+}
+
+// Whether the 8-bit form of a list would be read in the code page again.
+bool readsBackInTheCodePage(std::string_view eightBit) {
+    return !startsWithUtf16ByteOrderMark(eightBit) && !(hasNonAscii(eightBit) && isValidUtf8(eightBit));
 }
 
 }  // namespace
@@ -86,7 +166,7 @@ std::string encodeQuickSave(const std::vector<std::string>& messages, const Code
         eightBit += *bytes;
         eightBit += kLineEnd;
     }
-    if (fits && !(hasNonAscii(eightBit) && isValidUtf8(eightBit))) return eightBit;
+    if (fits && readsBackInTheCodePage(eightBit)) return eightBit;
 
     std::string utf8;
     utf8.reserve(size);
@@ -101,20 +181,16 @@ std::string encodeQuickSave(const std::vector<std::string>& messages, const Code
 }
 
 std::vector<std::string> decodeQuickSave(std::string_view bytes, const CodePage& codePage) {
-    const bool utf8 = hasNonAscii(bytes) && isValidUtf8(bytes);
-    if (utf8 && bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-
-    std::vector<std::string> messages;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = bytes.find(kLineEnd, start);
-        const std::string_view line = bytes.substr(start, end == std::string_view::npos ? end : end - start);
-        std::string text = utf8 ? std::string(line) : codePage.toUtf8(line);
-        std::erase(text, '\0');
-        if (!isBlank(text)) messages.push_back(std::move(text));
-        if (end == std::string_view::npos) break;
-        start = end + kLineEnd.size();
+    auto asIs = [](std::string_view line) { return std::string(line); };
+    if (startsWithUtf16ByteOrderMark(bytes)) {
+        const bool bigEndian = bytes.starts_with(kUtf16BeByteOrderMark);
+        return messagesOf(utf8FromUtf16(bytes.substr(2), bigEndian), asIs);
     }
-    return messages;
+    if (hasNonAscii(bytes) && isValidUtf8(bytes)) {
+        if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+        return messagesOf(bytes, asIs);
+    }
+    return messagesOf(bytes, [&codePage](std::string_view line) { return codePage.toUtf8(line); });
 }
 
 void quickSave(const MessageList& list, FileStore& file, MessageBox& box, const CodePage& codePage) {

@@ -5,7 +5,9 @@
 // The file holds one message per line, CR LF after every line, the last one
 // included; an empty list is a file of 0 bytes. It is written in the 8-bit code
 // page when every character fits, and otherwise, so that nothing is lost, the
-// whole file is written as UTF-8. There is never a byte-order mark.
+// whole file is written as UTF-8. There is never a byte-order mark. Files
+// written by other programs are read too: with LF or CR line ends, and in
+// UTF-16 with a byte-order mark.
 #pragma once
 
 #include <optional>
@@ -18,9 +20,9 @@
 namespace murmex {
 
 // An 8-bit code page, seen from the UTF-8 texts of the program. Lines are
-// split at CR LF before they are decoded, so a code page must never use the
-// bytes CR, LF or space inside a multi-byte character (the Windows ANSI code
-// pages, double-byte ones included, do not).
+// split at CR and at LF before they are decoded, so a code page must never use
+// the bytes CR, LF or space inside a multi-byte character (the Windows ANSI
+// code pages, double-byte ones included, do not).
 class CodePage {
 public:
     virtual ~CodePage() = default;
@@ -45,19 +47,26 @@ const CodePage& windows1252();
 
 // The file for a list of UTF-8 messages. The 8-bit form is kept only when it
 // would also read back as written: bytes that happen to be valid UTF-8 with a
-// non-ASCII byte (such as "Ã©", C3 A9) would be read as UTF-8 ("é"), so such a
-// list is written as UTF-8 too. A message that is not valid UTF-8 is written
-// with U+FFFD for each bad byte.
+// non-ASCII byte (such as "Ã©", C3 A9) would be read as UTF-8 ("é"), and bytes
+// that start with a UTF-16 byte-order mark (such as "ÿþ", FF FE) as UTF-16, so
+// such a list is written as UTF-8 too. A message that is not valid UTF-8 is
+// written with U+FFFD for each bad byte. A CR or LF inside a message is written
+// as it is (and read back as a line end).
 std::string encodeQuickSave(const std::vector<std::string>& messages, const CodePage& codePage);
 
-// The messages of a file, in file order. The file is read as UTF-8 when it is
+// The messages of a file, in file order. A file that starts with a UTF-16
+// byte-order mark (FF FE, or FE FF) is read as UTF-16 in that byte order, the
+// mark dropped; a surrogate that is not half of a pair, and an odd byte at the
+// end, are each read as U+FFFD. Any other file is read as UTF-8 when it is
 // valid UTF-8 and holds a non-ASCII byte, otherwise in the code page; a UTF-8
-// byte-order mark at its start is dropped. Lines are split at CR LF only (a CR
-// or LF on its own stays in the text); a last line without CR LF counts. NUL
-// characters are removed from every line: they cannot be typed, Windows list
-// boxes cut an item at the first one, and a file that holds them is damaged,
-// not written by this program. A line that is then empty or only spaces
-// (U+0020) is skipped; every other line is a message, blanks kept.
+// byte-order mark at its start is dropped. CR LF, a CR alone and an LF alone
+// each end a line, so that no message holds a line break; a last line without
+// a line end counts. NUL characters are removed from every line: they cannot
+// be typed, Windows list boxes cut an item at the first one, and a file that
+// holds them is damaged, not written by this program. A line that is then
+// empty or only spaces (U+0020) is skipped, and so is the empty line that a
+// mixture such as "\r\r\n" or "\n\r" leaves; every other line is a message,
+// blanks kept. Reading never fails: any bytes give some messages.
 std::vector<std::string> decodeQuickSave(std::string_view bytes, const CodePage& codePage);
 
 // The quick-save file itself.

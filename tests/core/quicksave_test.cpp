@@ -41,6 +41,21 @@ std::string escaped(const Messages& messages) {
     return out + " }";
 }
 
+// A UTF-16 file: its byte-order mark, then the code units in that byte order.
+std::string utf16File(std::u16string_view units, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : units) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+std::u16string ascii16(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
 const CodePage& cp1252 = windows1252();
 
 // ---------------------------------------------------------------------------
@@ -106,6 +121,10 @@ TEST(EncodeQuickSaveTest, WritesTheExactBytes) {
         // In 1252 these would be C3 A9, which reads back as UTF-8 "é".
         {"1252 bytes that would read as UTF-8", {"\u00C3\u00A9"}, "\xC3\x83\xC2\xA9\r\n"},
         {"invalid UTF-8 in a message", {"a\xFF", "\u65E5"}, "a\xEF\xBF\xBD\r\n\xE6\x97\xA5\r\n"},
+        // In 1252 these would be FF FE and FE FF, which read back as UTF-16.
+        {"1252 bytes that would read as UTF-16 LE", {"\u00FF\u00FEx"}, "\xC3\xBF\xC3\xBEx\r\n"},
+        {"1252 bytes that would read as UTF-16 BE", {"\u00FE\u00FF", "a"}, "\xC3\xBE\xC3\xBF\r\na\r\n"},
+        {"the same bytes later in the file are 1252", {"a", "\u00FF\u00FE"}, "a\r\n\xFF\xFE\r\n"},
         {"CR and LF inside a message are written as they are", {"a\rb\nc"}, "a\rb\nc\r\n"},
     };
     for (const Case& c : cases)
@@ -126,10 +145,6 @@ TEST(DecodeQuickSaveTest, FollowsTheReadingRules) {
         {"blank lines are skipped", "a\r\n\r\n   \r\nb\r\n", {"a", "b"}},
         {"only line ends", "\r\n\r\n", {}},
         {"last line without CR LF", "a\r\nb", {"a", "b"}},
-        {"LF-only line ends make one message", "a\nb\nc\n", {"a\nb\nc\n"}},
-        {"a lone CR stays in the text", "a\rb\r\n", {"a\rb"}},
-        {"CR CR LF", "a\r\r\nb", {"a\r", "b"}},
-        {"LF CR LF", "a\n\r\nb", {"a\n", "b"}},
         {"leading and trailing blanks are kept", "  a b  \r\n", {"  a b  "}},
         {"a tab is not a blank", "\t\r\n", {"\t"}},
         {"a no-break space is not a blank", "\xA0\r\n", {"\u00A0"}},
@@ -152,13 +167,110 @@ TEST(DecodeQuickSaveTest, FollowsTheReadingRules) {
         EXPECT_EQ(escaped(decodeQuickSave(c.bytes, cp1252)), escaped(c.messages)) << c.name;
 }
 
+// The same two messages in every form of file, between every mixture of line
+// ends: CR LF, LF alone and CR alone each end a line, and the empty lines that
+// mixtures leave between them are skipped as blank.
+TEST(DecodeQuickSaveTest, CrLfAndLoneCrAndLoneLfEachEndALine) {
+    const std::string ends[] = {"\r\n",   "\n",       "\r",   "\r\r\n", "\n\r",
+                                "\n\r\n", "\r\n\r\n", "\n\n", "\r\r",   "\r\0\n"s};
+    const Messages messages = {"caf\u00E9 1", "two"};
+    for (const std::string& end : ends) {
+        const std::u16string end16 = ascii16(end);
+        const struct {
+            const char* name;
+            std::string bytes;
+        } forms[] = {
+            {"1252", end + "caf\xE9 1" + end + "two" + end},
+            {"UTF-8", end + "caf\xC3\xA9 1" + end + "two" + end},
+            {"UTF-16 LE", utf16File(end16 + u"caf\u00E9 1" + end16 + u"two" + end16, false)},
+            {"UTF-16 BE", utf16File(end16 + u"caf\u00E9 1" + end16 + u"two", true)},
+        };
+        for (const auto& form : forms)
+            EXPECT_EQ(escaped(decodeQuickSave(form.bytes, cp1252)), escaped(messages))
+                << form.name << " with line end " << escaped(end);
+    }
+    // What the list held with line breaks inside comes back as one message a line.
+    EXPECT_EQ(decodeQuickSave(encodeQuickSave({"a\rb\nc", "d\r\ne"}, cp1252), cp1252),
+              (Messages{"a", "b", "c", "d", "e"}));
+}
+
+TEST(DecodeQuickSaveTest, ReadsUtf16ByItsByteOrderMark) {
+    struct Case {
+        const char* name;
+        std::u16string units;
+        Messages messages;
+    };
+    const Case cases[] = {
+        {"characters of every length",
+         u"a\u00E9\u20AC\u65E5\U0001D11E\r\nb",
+         {"a\u00E9\u20AC\u65E5\U0001D11E", "b"}},
+        {"NUL characters removed, blank lines skipped",
+         {u'a', 0, u'b', u'\r', u'\n', u' ', u' ', u'\r', u'\n', 0, u'\n', u'c'},
+         {"ab", "c"}},
+        {"only the byte-order mark", u"", {}},
+        {"a lone high surrogate", {0xD834, u'a'}, {"\uFFFDa"}},
+        {"a lone low surrogate", {u'a', 0xDD1E}, {"a\uFFFD"}},
+        {"two high surrogates, then a low one", {0xD834, 0xD834, 0xDD1E}, {"\uFFFD\U0001D11E"}},
+        {"a pair the wrong way round", {0xDD1E, 0xD834}, {"\uFFFD\uFFFD"}},
+        {"a high surrogate cut by the line end", {0xD834, u'\r', u'\n', u'b'}, {"\uFFFD", "b"}},
+        {"a high surrogate last in the file", {u'a', 0xD834}, {"a\uFFFD"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            EXPECT_EQ(escaped(decodeQuickSave(utf16File(c.units, bigEndian), cp1252)), escaped(c.messages))
+                << c.name << (bigEndian ? " (BE)" : " (LE)");
+        }
+    }
+}
+
+TEST(DecodeQuickSaveTest, AnOddByteAtTheEndOfUtf16IsOneReplacementCharacter) {
+    EXPECT_EQ(decodeQuickSave("\xFF\xFE"
+                              "a\0"
+                              "\x62"s,
+                              cp1252),
+              (Messages{"a\uFFFD"}));
+    EXPECT_EQ(decodeQuickSave("\xFE\xFF"
+                              "\0a"
+                              "\r"s,
+                              cp1252),
+              (Messages{"a\uFFFD"}));
+    EXPECT_EQ(decodeQuickSave("\xFF\xFE"
+                              "\n"s,
+                              cp1252),
+              (Messages{"\uFFFD"}));
+}
+
+TEST(QuickSaveRoundTripTest, AUtf16FileIsSavedInTheUsualFormAndReadsBackTheSame) {
+    const struct {
+        std::u16string units;
+        Messages messages;
+        std::string saved;
+    } cases[] = {
+        {u"caf\u00E9 \u20AC5\r\nhi",
+         {"caf\u00E9 \u20AC5", "hi"},
+         "caf\xE9 \x80"
+         "5\r\nhi\r\n"},
+        {u"\u65E5\u672C\nx", {"\u65E5\u672C", "x"}, "\xE6\x97\xA5\xE6\x9C\xAC\r\nx\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            const Messages loaded = decodeQuickSave(utf16File(c.units, bigEndian), cp1252);
+            EXPECT_EQ(escaped(loaded), escaped(c.messages));
+            const std::string saved = encodeQuickSave(loaded, cp1252);
+            EXPECT_EQ(escaped(saved), escaped(c.saved));
+            EXPECT_EQ(escaped(decodeQuickSave(saved, cp1252)), escaped(c.messages));
+        }
+    }
+}
+
 TEST(QuickSaveRoundTripTest, GivesBackTheSameMessages) {
     const Messages lists[] = {
         {"glow1:wave:hello", "red:shake:buying gf 2k", "  spaced out  "},
         {"\u00E9", "\u20AC", "\u00DF", "\u201Cquoted\u201D \u2026"},
         {"\u65E5\u672C", "\U0001D11E", "\u1E9E", "\u00E9"},
         {"\u00EF\u00BB\u00BF first, as 1252 would write a byte-order mark", "\u00C3\u00A9"},
-        {"lone\rCR", "lone\nLF", "\t"},
+        {"\u00FF\u00FE first, as 1252 would write a UTF-16 one", "\t"},
+        {"\u00FE\u00FF", "x"},
     };
     for (const Messages& messages : lists)
         EXPECT_EQ(escaped(decodeQuickSave(encodeQuickSave(messages, cp1252), cp1252)), escaped(messages));

@@ -233,6 +233,45 @@ TEST_F(QuickSaveFileTest, SavesAndLoadsThroughTheCommands) {
     EXPECT_TRUE(box.shown.empty());
 }
 
+// Files that another program wrote: each line is one message, and a save then
+// writes the file this program always writes, which loads the same again.
+TEST_F(QuickSaveFileTest, LoadsFilesFromOtherProgramsLineByLineAndSavesThemAsUsual) {
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : text) {
+            const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+            out += bigEndian ? high : low;
+            out += bigEndian ? low : high;
+        }
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"LF line ends", "one\ncaf\xE9\ntwo\n"},
+        {"CR line ends", "one\rcaf\xE9\rtwo"},
+        {"UTF-16 LE", utf16(u"one\r\ncaf\u00E9\r\ntwo\r\n", false)},
+        {"UTF-16 BE", utf16(u"one\ncaf\u00E9\ntwo", true)},
+    };
+    const Messages messages = {"one", "caf\u00E9", "two"};
+    for (const auto& f : files) {
+        put(path(), f.bytes);
+        QuickSaveFile file(path());
+        FakeMessageBox box;
+        FakeList list;
+        loadQuickSave(list, file, box);
+        EXPECT_EQ(list.items, messages) << f.name;
+
+        quickSave(list, file, box);
+        EXPECT_EQ(onDisk(path()), "one\r\ncaf\xE9\r\ntwo\r\n") << f.name;
+        FakeList again;
+        loadQuickSave(again, file, box);
+        EXPECT_EQ(again.items, messages) << f.name;
+        EXPECT_TRUE(box.shown.empty()) << f.name;
+    }
+}
+
 TEST_F(QuickSaveFileTest, LoadsTheLinesAroundNulBytes) {
     put(path(), "a\r\nb\0c\r\n\0\r\nd"s);
     QuickSaveFile file(path());
