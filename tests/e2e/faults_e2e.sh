@@ -34,7 +34,8 @@ start_program() {  # QUICKSAVE_BYTES
   cp "$program" "$app/"
   printf '%s' "$1" >"$app/quicksave.txt"
   printf '[TxtTime]\nTxtTime=1\n' >"$rate_store"
-  "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
+  # A background job of a script starts with SIGINT ignored; a terminal's does not.
+  env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
   pid=$!
   xs_pids+=($pid)
   main=$(xs_window_named "^$xs_main_title\$" 30 "$pid") || { fail "no main window"; cat "$app/program.log"; return 1; }

@@ -5,12 +5,14 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 
 namespace murmex {
 namespace {
 
 int signalPipe[2] = {-1, -1};
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+bool caught[std::size(kEndingSignals)] = {};
 
 extern "C" void onEndingSignal(int signal) {
     const int saved = errno;
@@ -31,11 +33,19 @@ EndingSignals::EndingSignals(std::function<void(int signal)> end) : end_(std::mo
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+        // A signal that the starter left ignored (nohup, a shell's background
+        // job for SIGINT) stays ignored.
+        struct sigaction before = {};
+        sigaction(kEndingSignals[i], nullptr, &before);
+        if (before.sa_handler == SIG_IGN) continue;
+        caught[i] = sigaction(kEndingSignals[i], &action, nullptr) == 0;
+    }
 }
 
 EndingSignals::~EndingSignals() {
-    for (int s : kEndingSignals) std::signal(s, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        if (caught[i]) std::signal(kEndingSignals[i], SIG_DFL);
     if (signalPipe[0] >= 0) {
         delete notifier_;
         ::close(signalPipe[0]);

@@ -1,7 +1,8 @@
 // The signals that ask a program to end (SIGTERM, SIGINT, SIGHUP) end this one
 // the way closing its window does, so that no key stays held and no spare key
 // stays bound. The handler only writes to a pipe; the event loop reads it and
-// runs the ending. A write past the file-size limit fails with an error (the
+// runs the ending. A signal ignored when the program starts (nohup) stays
+// ignored. A write past the file-size limit fails with an error (the
 // save says so and the old file stays) instead of ending the program
 // (SIGXFSZ ignored). SIGKILL cannot be caught. POSIX only.
 #pragma once
