@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end, the real program where the world is hostile: no display, a second
 # copy, an ending signal in the middle of a long message, F12 while a very long
-# message is typed, the main window destroyed from outside, and a save under a
-# file-size limit. Each case runs its own copy of the program, from a folder of
-# its own, in one X session with a window manager and xterm running `cat`.
+# message is typed, the main window destroyed from outside, a save under a
+# file-size limit, and the X server killed while a message is typed. Each case
+# runs its own copy of the program, from a folder of its own, in one X session
+# with a window manager and xterm running `cat`.
 #   faults_e2e.sh PROGRAM KEYS_DOWN
 set -euo pipefail
 program=$1
@@ -172,6 +173,15 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 cmp -s "$app/quicksave.txt" "$xs_dir/quicksave.before" || fail "the old file was changed"
 kill -TERM "$pid" 2>/dev/null || true
 wait_end 5
+
+# Last, as it ends the session: the X server dies in the middle of a message.
+case_name="X server killed in a message"
+start_program "$long_line"$'\r\n'
+talk_into_terminal
+kill -KILL "${xs_pids[0]}"  # xs_start starts the server first
+wait "${xs_pids[0]}" 2>/dev/null || true
+wait_end 5
+[ "$code" = 1 ] || fail "exit status $code, want 1"
 
 if [ $failures -eq 0 ]; then echo "1 passed, 0 failed"; else echo "0 passed, 1 failed ($failures faults)"; fi
 [ $failures -eq 0 ]
