@@ -1,10 +1,13 @@
 // Murmex Pro: builds the platform objects, wires them into the windows and
 // runs the event loop.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,6 +114,28 @@ private:
 };
 #endif
 
+// --help and --version, answered before anything else, without a display.
+// Other arguments are left to Qt (-platform, -style ...) as before.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    bool asked = false;
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "--help-all", "-?", "-v", "--version"})
+            asked = asked || std::strcmp(argv[i], option) == 0;
+    if (!asked) return std::nullopt;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    QCoreApplication::setApplicationVersion(programVersionText());
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Types a list of chat messages, one plus Enter every few seconds, into the window that has the "
+        "focus. F12 starts and stops it, also while another window has the focus."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    parser.showHelp(0);
+}
+
 int fail(const std::string& what) {
     std::fprintf(stderr, "Murmex Pro: %s\n", what.c_str());
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromStdString(what), QMessageBox::Ok);
@@ -119,6 +144,7 @@ int fail(const std::string& what) {
 }
 
 int run(int argc, char** argv) {
+    if (std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
 #if !defined(_WIN32)
     if (std::optional<std::string> problem = displayProblem(argc, argv)) {
         std::fprintf(stderr, "Murmex Pro: %s\n", problem->c_str());
