@@ -23,12 +23,13 @@ else
   shift || true
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keystring_fuzzer planner_fuzzer quicksave_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(keystring_fuzzer planner_fuzzer quicksave_fuzzer settings_fuzzer)
 
-# Per target: the longest input and the dictionary. A key string
+# Per target: the longest input and the dictionary. A key string or a setting
 # is one line of text; a quick-save file holds many.
-declare -A max_len=([keystring_fuzzer]=512 [planner_fuzzer]=512 [quicksave_fuzzer]=4096)
-declare -A dict=([keystring_fuzzer]=keystring [planner_fuzzer]=keystring [quicksave_fuzzer]=quicksave)
+declare -A max_len=([keystring_fuzzer]=512 [planner_fuzzer]=512 [quicksave_fuzzer]=4096 [settings_fuzzer]=256)
+declare -A dict=([keystring_fuzzer]=keystring [planner_fuzzer]=keystring [quicksave_fuzzer]=quicksave
+                 [settings_fuzzer]=settings)
 
 # The allocation and release stacks that AddressSanitizer records for its
 # reports, and its 256 MB quarantine of freed memory, cost the planner fuzzer
