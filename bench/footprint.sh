@@ -1,19 +1,36 @@
 #!/usr/bin/env bash
-# Footprint of Murmex Pro beside a minimal Qt Widgets program with one window,
-# built in the same tree and measured in the same run:
-#   - time from start to the main window mapped (median of 5 starts)
-#   - resident memory once started (median of 5)
-#   - CPU used over 60 s of talking at rate 1 (the minimal program idles
-#     meanwhile, as the reference), and the X server's meanwhile: the program
-#     leaves the pauses between key events to the server, so its share is shown
-#     beside the program's
-# Usage: bench/footprint.sh [BUILD_DIR] [SECONDS]
+# Footprint of Murmex Pro beside reference Qt Widgets programs built in the same
+# tree with the same flags and measured in the same run. The reference that the
+# targets are set against is bench/same_widgets_window: the main window's
+# widgets, font and size, three messages in the list, and an idle precise
+# 100 ms timer in place of the F12 poll, with none of the program's code. Any
+# window that shows text pays for fonts, and the program polls F12 ten times a
+# second, so beside a blank window the program would be charged for what any
+# such window pays; the minimal window, bare and with one line of text, is
+# printed as further context.
+#   - time from start to the main window mapped (median of 5 starts, taken in
+#     rounds that start each program once; the splash that follows the main
+#     window does not count): target <= 1.1 x the same-widgets reference
+#   - resident memory once started and settled (median of 5): target <= 1.05 x
+#   - CPU used over SECONDS of talking at rate 1, while the references idle:
+#     target <= 1.5 x the same-widgets reference's idle CPU. The X server's
+#     share is shown beside: the program leaves the pauses between key events
+#     to the server
+#   - CPU used over IDLE seconds before talking, the program and the
+#     same-widgets reference both idle (for context)
+# CPU is the run time of every thread, in nanoseconds, from
+# /proc/PID/task/*/schedstat: clock ticks are too coarse for a program that
+# idles.
+# Usage: bench/footprint.sh [BUILD_DIR] [SECONDS] [IDLE]   (60 and 10 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/default}
 seconds=${2:-60}
+idle_seconds=${3:-10}
 program=$build/app/murmex-pro
 minimal=$build/bench/minimal_window
+same=$build/bench/same_widgets_window
+same_title="Same widgets Qt window"
 wait_mapped=$build/bench/wait_mapped
 source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
@@ -31,61 +48,94 @@ cp "$program" "$app_dir/"
 printf 'glow1:wave:Hello there\r\nHow is everyone?\r\n+(gg) wp\r\n' >"$app_dir/quicksave.txt"
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-
-measure_start() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb" lines
-  local title=$1 i
-  shift
-  for i in 1 2 3 4 5; do
-    read -r ms pid < <("$wait_mapped" "$title" "$@")
-    sleep 3  # past the splash, settled
-    echo "$ms $(rss_kb "$pid")"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
+# Ends a copy and waits until it has gone (its parent, wait_mapped, has left
+# it to init), so that the next copy starts alone.
+stop() {
+  local i
+  kill "$1" 2>/dev/null || true
+  for i in $(seq 1 100); do
+    [ -e "/proc/$1" ] && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ] || return 0
+    sleep 0.05
   done
 }
+median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-ours=$(measure_start "$xs_main_title" "$app_dir/murmex-pro")
-theirs=$(measure_start "Minimal Qt window" "$minimal")
-texts=$(measure_start "Minimal Qt window with text" "$minimal" --text)
-t_ours=$(echo "$ours" | awk '{print $1}' | median)
-t_ref=$(echo "$theirs" | awk '{print $1}' | median)
-t_text=$(echo "$texts" | awk '{print $1}' | median)
-m_ours=$(echo "$ours" | awk '{print $2}' | median)
-m_ref=$(echo "$theirs" | awk '{print $2}' | median)
-m_text=$(echo "$texts" | awk '{print $2}' | median)
+start_once() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb"
+  local title=$1 ms pid
+  shift
+  read -r ms pid < <("$wait_mapped" "$title" "$@")
+  sleep 3  # past the splash, settled
+  echo "$ms $(rss_kb "$pid")"
+  stop "$pid"
+}
 
-# Talking for a while: load the quick-save file, then F12 from the terminal.
+# Five rounds, each starting every program once, so that a change in the
+# machine's load falls on all of them alike.
+starts=$(for round in 1 2 3 4 5; do
+  echo "ours $(start_once "$xs_main_title" "$app_dir/murmex-pro")"
+  echo "same $(start_once "$same_title" "$same")"
+  echo "minimal $(start_once "Minimal Qt window" "$minimal")"
+  echo "text $(start_once "Minimal Qt window with text" "$minimal" --text)"
+done)
+median_of() { echo "$starts" | awk -v tag="$1" -v col="$2" '$1 == tag {print $col}' | median; }  # TAG COLUMN
+t_ours=$(median_of ours 2); m_ours=$(median_of ours 3)
+t_same=$(median_of same 2); m_same=$(median_of same 3)
+t_ref=$(median_of minimal 2); m_ref=$(median_of minimal 3)
+t_text=$(median_of text 2); m_text=$(median_of text 3)
+
+# Idle for a while, then talking for a while: load the quick-save file, then
+# F12 from the terminal. The references idle throughout.
 out="$xs_dir/typed.txt"
 read -r _ pid < <("$wait_mapped" "$xs_main_title" "$app_dir/murmex-pro")
 read -r _ ref_pid < <("$wait_mapped" "Minimal Qt window" "$minimal")
-xs_pids+=("$pid" "$ref_pid")
+read -r _ same_pid < <("$wait_mapped" "$same_title" "$same")
+xs_pids+=("$pid" "$ref_pid" "$same_pid")
 sleep 3
+i0=$(cpu_ns "$pid"); j0=$(cpu_ns "$same_pid"); q0=$(date +%s.%N)
+sleep "$idle_seconds"
+i1=$(cpu_ns "$pid"); j1=$(cpu_ns "$same_pid"); q1=$(date +%s.%N)
 main=$(xdotool search --name "$xs_main_title" | head -n1)
 xdotool windowfocus --sync "$main" key ctrl+o
 xs_sink_terminal "$out"
 xs_focus "$xs_term"
-hz=$(getconf CLK_TCK)
 xs_press_f12
 xs_wait_lines "$out" 1 20
 xvfb_pid=${xs_pids[0]}  # xs_start starts the server first
-c0=$(cpu_ticks "$pid"); r0=$(cpu_ticks "$ref_pid"); x0=$(cpu_ticks "$xvfb_pid"); s0=$(date +%s.%N)
+c0=$(cpu_ns "$pid"); r0=$(cpu_ns "$ref_pid"); w0=$(cpu_ns "$same_pid"); x0=$(cpu_ns "$xvfb_pid"); s0=$(date +%s.%N)
 sleep "$seconds"
-c1=$(cpu_ticks "$pid"); r1=$(cpu_ticks "$ref_pid"); x1=$(cpu_ticks "$xvfb_pid"); s1=$(date +%s.%N)
+c1=$(cpu_ns "$pid"); r1=$(cpu_ns "$ref_pid"); w1=$(cpu_ns "$same_pid"); x1=$(cpu_ns "$xvfb_pid"); s1=$(date +%s.%N)
 xs_press_f12
 lines=$(wc -l <"$out")
 
-awk -v t="$t_ours" -v tr="$t_ref" -v tt="$t_text" -v m="$m_ours" -v mr="$m_ref" -v mt="$m_text" \
-    -v c="$((c1 - c0))" -v r="$((r1 - r0))" \
-    -v x="$((x1 - x0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v lines="$lines" 'BEGIN {
-  wall = s1 - s0
-  cpu = 100 * c / hz / wall; ref = 100 * r / hz / wall; server = 100 * x / hz / wall
-  printf "footprint (median of 5 starts; CPU over %.0f s of talking)\n", wall
-  printf "  start to main window: %7.1f ms   minimal Qt: %7.1f ms   ratio %.2f (target <= 1.2)\n", t, tr, t / tr
-  printf "  resident memory:      %7.0f KiB  minimal Qt: %7.0f KiB  ratio %.2f (target <= 1.2)\n", m, mr, m / mr
-  printf "  the minimal window with one line of text: %.1f ms (ratio %.2f), %.0f KiB (ratio %.2f)\n", tt, tt / tr, mt, mt / mr
-  printf "  ours against it: start ratio %.2f, memory ratio %.2f\n", t / tt, m / mt
+awk -v t="$t_ours" -v ts="$t_same" -v tr="$t_ref" -v tt="$t_text" \
+    -v m="$m_ours" -v ms="$m_same" -v mr="$m_ref" -v mt="$m_text" \
+    -v c="$((c1 - c0))" -v r="$((r1 - r0))" -v w="$((w1 - w0))" -v x="$((x1 - x0))" \
+    -v s0="$s0" -v s1="$s1" -v i="$((i1 - i0))" -v j="$((j1 - j0))" -v q0="$q0" -v q1="$q1" \
+    -v lines="$lines" '
+function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "n/a" }
+function verdict(a, b, target) { return b > 0 && a / b <= target ? "PASS" : "MISS" }
+BEGIN {
+  wall = s1 - s0; idle = q1 - q0
+  cpu = 100 * c / 1e9 / wall; ref = 100 * r / 1e9 / wall; same = 100 * w / 1e9 / wall
+  server = 100 * x / 1e9 / wall
+  cpu_idle = 100 * i / 1e9 / idle; same_idle = 100 * j / 1e9 / idle
+  printf "footprint (median of 5 starts; CPU over %.0f s of talking and %.0f s idle)\n", wall, idle
+  print "  against the same widgets with an idle 100 ms timer (bench/same_widgets_window):"
+  printf "  start to main window: %7.1f ms   same widgets: %7.1f ms   ratio %s (target <= 1.1) %s\n",
+         t, ts, ratio(t, ts), verdict(t, ts, 1.1)
+  printf "  resident memory:      %7.0f KiB  same widgets: %7.0f KiB  ratio %s (target <= 1.05) %s\n",
+         m, ms, ratio(m, ms), verdict(m, ms, 1.05)
+  printf "  CPU while talking:    %7.3f %%    same widgets idle: %.3f %%  ratio %s (target <= 1.5) %s   X server meanwhile: %.3f %%\n",
+         cpu, same, ratio(cpu, same), verdict(cpu, same, 1.5), server
+  printf "  CPU while idle:       %7.3f %%    same widgets idle: %.3f %%  ratio %s\n",
+         cpu_idle, same_idle, ratio(cpu_idle, same_idle)
+  print "  further context, the minimal window (bench/minimal_window):"
+  printf "  start to main window: %7.1f ms   minimal Qt: %7.1f ms   ratio %s (target <= 1.2)\n", t, tr, ratio(t, tr)
+  printf "  resident memory:      %7.0f KiB  minimal Qt: %7.0f KiB  ratio %s (target <= 1.2)\n", m, mr, ratio(m, mr)
+  printf "  the minimal window with one line of text: %.1f ms (ratio %s), %.0f KiB (ratio %s)\n",
+         tt, ratio(tt, tr), mt, ratio(mt, mr)
+  printf "  ours against it: start ratio %s, memory ratio %s\n", ratio(t, tt), ratio(m, mt)
   printf "  CPU while talking:    %7.3f %% of one core (minimal Qt idle: %.3f %%) (target <= 0.2 %%)\n", cpu, ref
   printf "  X server meanwhile:   %7.3f %% of one core (it plays the pauses between key events)\n", server
   printf "  messages typed meanwhile: %d\n", lines
