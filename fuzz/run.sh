@@ -45,6 +45,7 @@ mkdir -p "$build/fuzz/logs"
 found=0
 for t in "${targets[@]}"; do
   [ -n "${max_len[$t]:-}" ] || { echo "run.sh: no fuzz target named $t" >&2; exit 2; }
+  [ -x "$build/fuzz/$t" ] || { echo "run.sh: $build/fuzz/$t is not built" >&2; exit 2; }
   corpus=${FUZZ_CORPUS:+$FUZZ_CORPUS/$t}
   corpus=${corpus:-$tmp/$t}
   findings=$build/fuzz/findings/$t
@@ -55,19 +56,19 @@ for t in "${targets[@]}"; do
   status=0
   "$build/fuzz/$t" "${limit[@]}" -max_len="${max_len[$t]}" -dict="$here/dicts/${dict[$t]}.dict" \
     -timeout=30 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1 || status=$?
-  seconds=$(echo "$(date +%s.%N) - $start" | bc)
+  seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.3f", b - a }')
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
   rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
   coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
   printf '%-17s %10s executions in %6.0f s = %6.0f a second, peak RSS %4s MB, corpus %5d files, %s: ' \
-    "$t" "${runs:-0}" "$seconds" "$(echo "${runs:-0} / $seconds" | bc -l)" "${rss:-?}" \
+    "$t" "${runs:-0}" "$seconds" "$(awk -v n="${runs:-0}" -v s="$seconds" 'BEGIN { printf "%.1f", n / s }')" "${rss:-?}" \
     "$(find "$corpus" -type f | wc -l)" "${coverage:-no coverage line}"
   if [ "$status" -eq 0 ]; then
     echo "nothing found"
   else
     found=1
     echo "FOUND something (exit $status)"
-    grep -E 'ERROR|runtime error|for input of|Test unit written' "$log" | head -n 5 | sed 's/^/    /'
+    { grep -E 'ERROR|runtime error|for input of|Test unit written' "$log" || true; } | head -n 5 | sed 's/^/    /'
   fi
 done
 exit "$found"
