@@ -30,6 +30,7 @@
 
 #if defined(_WIN32)
 #include "platform/win32/win32_code_page.h"
+#include "platform/win32/win32_focused_window.h"
 #include "platform/win32/win32_key_output.h"
 #include "platform/win32/win32_key_state.h"
 #include "platform/win32/win32_number_format.h"
@@ -41,6 +42,7 @@
 #include <cstring>
 
 #include "platform/qt/ending_signals.h"
+#include "platform/x11/x11_focused_window.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
 #endif
@@ -51,6 +53,7 @@ namespace {
 #if defined(_WIN32)
 using PlatformKeyOutput = Win32KeyOutput;
 using PlatformKeyState = Win32KeyState;
+using PlatformFocusedWindow = Win32FocusedWindow;
 // The quick-save file in the system's ANSI code page, as Notepad reads it.
 const CodePage& fileCodePage() {
     static const Win32CodePage ansi;
@@ -62,6 +65,7 @@ NumberFormat userNumberFormat() {
 #else
 using PlatformKeyOutput = X11KeyOutput;
 using PlatformKeyState = X11KeyState;
+using PlatformFocusedWindow = X11FocusedWindow;
 // Windows-1252, so that a file moves between Linux and Western Windows as it is.
 const CodePage& fileCodePage() {
     return windows1252();
@@ -173,6 +177,8 @@ int run(int argc, char** argv) {
     if (!keyOutput) return fail("Keystrokes cannot be typed here: " + error);
     std::unique_ptr<PlatformKeyState> keyState = PlatformKeyState::open(nullptr, &error);
     if (!keyState) return fail("The F12 key cannot be read here: " + error);
+    std::unique_ptr<PlatformFocusedWindow> focusedWindow = PlatformFocusedWindow::open(nullptr, &error);
+    if (!focusedWindow) return fail("The window with the focus cannot be told here: " + error);
 
     const NumberFormat numberFormat = userNumberFormat();
     ProgramValues values;
@@ -185,6 +191,7 @@ int run(int argc, char** argv) {
     MainDeps deps{
         .keyOutput = *keyOutput,
         .keyState = *keyState,
+        .focusedWindow = *focusedWindow,
         .values = values,
         .numberFormat = numberFormat,
         .readDelay = [&] { settings.loadDelay(); },
@@ -195,9 +202,11 @@ int run(int argc, char** argv) {
                 settings.loadRate(rate);
                 return rate;
             },
+        .readKeepToWindow = [&] { settings.loadKeepToWindow(); },
         .saveRate = [&](const std::string& rate) { settings.saveRate(rate); },
         .saveWayAndDelay = [&](SendWay way,
                                const std::string& delay) { settings.saveWayAndDelay(way, delay); },
+        .saveKeepToWindow = [&](bool on) { settings.saveKeepToWindow(on); },
         .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
         .showSettings =
             [&](QWidget* parent) {

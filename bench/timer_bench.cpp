@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
                         .random = random,
                         .typist = typist,
                         .values = values,
-                        .numberFormat = NumberFormat{}});
+                        .numberFormat = NumberFormat{},
+                        .focusedWindow = nullptr});
     const SteadyClock::time_point start = SteadyClock::now();
     talk.toggleTalking();
     QCoreApplication::exec();

@@ -81,6 +81,17 @@ public:
     virtual float next() = 0;
 };
 
+// Which top-level window has the keyboard focus: the window the window manager
+// manages (a program that focuses a child window of its own, as Java does,
+// still counts as its top-level window).
+class FocusedWindow {
+public:
+    virtual ~FocusedWindow() = default;
+    // An id of that window, or nullopt when no window has the focus or it
+    // cannot be told.
+    virtual std::optional<std::uint64_t> topLevel() = 0;
+};
+
 // Monotonic milliseconds.
 class Clock {
 public:

@@ -60,6 +60,7 @@ void Talk::toggleTalking() {
     talkingWay_ = isKnownSendWay(p_.values.sendWay) ? p_.values.sendWay : SendWay::TopToBottom;
     p_.sendTimer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
     p_.sendTimer.enable();
+    target_.reset();
     switchToStarted();
 }
 
@@ -96,6 +97,13 @@ void Talk::sendTick() {
     // Typing into the program's own windows would put the message into a box
     // of its own, or close a dialog with its Enter.
     if (p_.window.programHasFocus()) return;
+    if (p_.values.keepToGameWindow) {
+        const std::optional<std::uint64_t> focused =
+            p_.focusedWindow ? p_.focusedWindow->topLevel() : std::nullopt;
+        if (!focused) return;
+        if (!target_) target_ = focused;
+        if (*focused != *target_) return;
+    }
     const int count = p_.list.count();
     int index = -1;
     switch (talkingWay_) {

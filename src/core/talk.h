@@ -24,6 +24,10 @@ inline constexpr bool isKnownSendWay(SendWay way) {
 struct ProgramValues {
     SendWay sendWay = SendWay::TopToBottom;
     std::int16_t delaySeconds = 0;  // whole seconds of random extra delay per message
+    // Type only into the window that had the focus at the first tick of a run
+    // of talking (a terminal that takes the focus meanwhile would run the
+    // message as a command).
+    bool keepToGameWindow = false;
 };
 
 // The main window's caption: its title until talking first starts, then
@@ -49,6 +53,7 @@ struct TalkPorts {
     Typist& typist;
     ProgramValues& values;
     NumberFormat numberFormat;
+    FocusedWindow* focusedWindow = nullptr;  // needed for keepToGameWindow
 };
 
 class Talk {
@@ -77,7 +82,8 @@ public:
     // A tick while the last message is still being typed waits until it is
     // done (ticks meanwhile count as one), so that no message is skipped; a
     // tick while one of the program's own windows has the focus types nothing
-    // and keeps the place in the list.
+    // and keeps the place in the list; so does one, while keepToGameWindow is
+    // on, while another window than the run's target has the focus.
     void sendTick();
     // One tick of the F12 poll: a release of F12 toggles talking.
     void pollF12();
@@ -99,6 +105,7 @@ private:
     bool talking_ = false;
     SendWay talkingWay_ = SendWay::TopToBottom;
     bool tickHeld_ = false;
+    std::optional<std::uint64_t> target_;  // the window a run keeps to
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

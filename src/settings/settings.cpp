@@ -42,6 +42,11 @@ void Settings::loadRate(std::string& rateText) {
     if (rateText.empty()) rateText = kDefaultRate;
 }
 
+void Settings::loadKeepToWindow() {
+    std::optional<std::string> text = readEntry(kKeepToWindowEntry);
+    values_.keepToGameWindow = text && *text == "1";
+}
+
 void Settings::loadAll(std::string& rateText) {
     loadDelay();
     loadWay();
@@ -56,6 +61,10 @@ bool Settings::saveWayAndDelay(SendWay way, const std::string& delayText) {
     bool wayWritten = writeEntry(kWayEntry, std::to_string(static_cast<int>(way)));
     bool delayWritten = writeEntry(kDelayEntry, delayText);
     return wayWritten && delayWritten;
+}
+
+bool Settings::saveKeepToWindow(bool on) {
+    return writeEntry(kKeepToWindowEntry, on ? "1" : "0");
 }
 
 std::optional<std::string> Settings::readEntry(const char* entry) {

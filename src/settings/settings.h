@@ -1,5 +1,6 @@
-// The three settings that survive from one run to the next: the send way, the
-// random delay and the message-rate text. Each lives in the per-user store as
+// The settings that survive from one run to the next: the send way, the
+// random delay, the message-rate text and whether talking keeps to the game
+// window. Each lives in the per-user store as
 // its own entry, whose application, section and key all bear the entry's name.
 #pragma once
 
@@ -29,6 +30,7 @@ public:
 inline constexpr const char* kDelayEntry = "Delay";
 inline constexpr const char* kWayEntry = "Way";
 inline constexpr const char* kRateEntry = "TxtTime";
+inline constexpr const char* kKeepToWindowEntry = "KeepToWindow";
 
 // What a missing or empty entry gives.
 inline constexpr std::int16_t kFirstStartDelay = 1;
@@ -66,6 +68,10 @@ public:
     // it is when the store cannot be read; then "5" if it is empty.
     void loadRate(std::string& rateText);
 
+    // "KeepToWindow": on when the stored text is "1", off for anything else
+    // (a missing entry, or a store that cannot be read, included).
+    void loadKeepToWindow();
+
     // loadDelay, loadWay and loadRate in that order.
     void loadAll(std::string& rateText);
 
@@ -76,6 +82,9 @@ public:
     // delay text unchanged. Both are written even when the first write fails;
     // true only when both succeed.
     bool saveWayAndDelay(SendWay way, const std::string& delayText);
+
+    // Writes "KeepToWindow": "1" for on, "0" for off.
+    bool saveKeepToWindow(bool on);
 
 private:
     std::optional<std::string> readEntry(const char* entry);

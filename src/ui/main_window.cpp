@@ -71,7 +71,8 @@ MainWindow::MainWindow(MainDeps deps)
                                              .random = random_,
                                              .typist = player_,
                                              .values = deps_.values,
-                                             .numberFormat = deps_.numberFormat});
+                                             .numberFormat = deps_.numberFormat,
+                                             .focusedWindow = &deps_.focusedWindow});
     // The inner area opens at 7875 x 5745 twips, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
     // size hint).
@@ -189,6 +190,8 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu("Tools (&T)");
     tools->setObjectName("MTools");
     settingsItem_ = action(tools, "MSettings", "Settings", QKeySequence(Qt::Key_F4));
+    keepToWindowItem_ = action(tools, "MKeepToWindow", "Keep to the Game Window", QKeySequence());
+    keepToWindowItem_->setCheckable(true);
     QMenu* help = menuBar()->addMenu("Help (&H)");
     help->setObjectName("MHelp");
     aboutItem_ = action(help, "MAbout", "About", QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -218,6 +221,11 @@ void MainWindow::wireCommands() {
     both(nullptr, quickSaveItem_, [this] { call(deps_.quickSave); });
     both(nullptr, loadQuickSaveItem_, [this] { call(deps_.loadQuickSave); });
     both(nullptr, settingsItem_, [this] { openSettings(); });
+    // Triggered only by the user: load() sets the check without writing it back.
+    connect(keepToWindowItem_, &QAction::triggered, this, [this](bool on) {
+        deps_.values.keepToGameWindow = on;
+        if (deps_.saveKeepToWindow) deps_.saveKeepToWindow(on);
+    });
     both(nullptr, webAddressItem_, [this] {
         if (deps_.openUrl) deps_.openUrl(QUrl(webAddress()));
     });
@@ -242,6 +250,10 @@ void MainWindow::load() {
     guarded("reading the rate",
             [&] { rateBox_->setText(QString::fromStdString(deps_.readRate(rateText()))); });
     guarded("describing the send way", [&] { showSendWay(); });
+    guarded("reading whether to keep to the game window", [&] {
+        if (deps_.readKeepToWindow) deps_.readKeepToWindow();
+        keepToWindowItem_->setChecked(deps_.values.keepToGameWindow);
+    });
     guarded("showing the main window", [&] {
         if (QScreen* screen = QApplication::primaryScreen()) {
             QRect frame = frameGeometry();

@@ -31,14 +31,17 @@ namespace murmex {
 struct MainDeps {
     KeyOutput& keyOutput;
     KeyState& keyState;
+    FocusedWindow& focusedWindow;
     ProgramValues& values;
     NumberFormat numberFormat;
-    // The settings store: the three read steps of start-up, and the writes.
+    // The settings store: the read steps of start-up, and the writes.
     std::function<void()> readDelay;
     std::function<void()> readWay;
     std::function<std::string(const std::string& current)> readRate;
+    std::function<void()> readKeepToWindow;
     std::function<void(const std::string& rate)> saveRate;
     std::function<void(SendWay way, const std::string& delayText)> saveWayAndDelay;
+    std::function<void(bool on)> saveKeepToWindow;
     // Opens an address with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
     // The secondary windows, each made afresh and shown modally.
@@ -105,6 +108,7 @@ public:
     QAction* deleteItem() const { return deleteItem_; }
     QAction* clearItem() const { return clearItem_; }
     QAction* settingsItem() const { return settingsItem_; }
+    QAction* keepToWindowItem() const { return keepToWindowItem_; }
     QAction* aboutItem() const { return aboutItem_; }
     QAction* webAddressItem() const { return webAddressItem_; }
 
@@ -147,6 +151,7 @@ private:
     QAction* deleteItem_ = nullptr;
     QAction* clearItem_ = nullptr;
     QAction* settingsItem_ = nullptr;
+    QAction* keepToWindowItem_ = nullptr;  // checked: talking keeps to one window
     QAction* aboutItem_ = nullptr;
     QAction* webAddressItem_ = nullptr;
 

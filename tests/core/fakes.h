@@ -172,6 +172,12 @@ public:
     std::function<void()> onShow;  // runs while the box is "open"
 };
 
+class FakeFocusedWindow final : public FocusedWindow {
+public:
+    std::optional<std::uint64_t> topLevel() override { return window; }
+    std::optional<std::uint64_t> window;
+};
+
 class FakeKeyState final : public KeyState {
 public:
     bool isDown(NamedKey key) override { return key == NamedKey::F12 && f12Down; }

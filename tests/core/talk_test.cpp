@@ -27,7 +27,8 @@ protected:
                          .random = random,
                          .typist = typist,
                          .values = values,
-                         .numberFormat = std::move(format)}) {}
+                         .numberFormat = std::move(format),
+                         .focusedWindow = &focus}) {}
 
     void start() {
         talk.toggleTalking();
@@ -67,6 +68,7 @@ protected:
     FakeKeyState keys;
     FakeRandom random;
     FakeTypist typist;
+    FakeFocusedWindow focus;
     ProgramValues values;
     Talk talk;
 };
@@ -303,6 +305,27 @@ TEST_F(TalkTest, ATickWhileTheProgramHasTheFocusTypesNothingAndKeepsThePlace) {
     EXPECT_EQ(ticks(2), (std::vector<int>{0, 1}));
 }
 
+TEST_F(TalkTest, KeepingToTheGameWindowTypesOnlyIntoTheWindowOfTheFirstTick) {
+    values.keepToGameWindow = true;
+    start();
+    EXPECT_EQ(ticks(1), (std::vector<int>{-1})) << "no window has the focus: nothing to keep to yet";
+    focus.window = 7;
+    EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the first window with the focus is the target";
+    focus.window = 8;
+    EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(talk.sendPosition(), 1) << "the place is kept";
+    focus.window = 7;
+    EXPECT_EQ(ticks(1), (std::vector<int>{1}));
+
+    talk.toggleTalking();
+    start();
+    focus.window = 8;
+    EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "a new start takes a new target";
+    values.keepToGameWindow = false;
+    focus.window = 9;
+    EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "off: whatever window has the focus";
+}
+
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
     keys.f12Down = true;
     for (int i = 0; i < 5; ++i) f12Poll.fire();
@@ -368,7 +391,8 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
                         .random = random,
                         .typist = player,
                         .values = values,
-                        .numberFormat = kEnUs});
+                        .numberFormat = kEnUs,
+                        .focusedWindow = nullptr});
     talk.toggleTalking();
     for (int i = 0; i < 3; ++i) {
         sendTimer.fire();
@@ -402,7 +426,8 @@ TEST(TalkWithPlayerTest, AMessageLongerThanTheRateDelaysTheNextInsteadOfSkipping
                         .random = random,
                         .typist = player,
                         .values = values,
-                        .numberFormat = kEnUs});
+                        .numberFormat = kEnUs,
+                        .focusedWindow = nullptr});
     talk.toggleTalking();
     runTimers(clock, {&sendTimer, &pace}, clock.now + 30'000);
     std::string round = longMessage + "\n";

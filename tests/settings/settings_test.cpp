@@ -190,6 +190,25 @@ TEST_F(SettingsTest, SaveRateWritesTheTextExactly) {
     }
 }
 
+TEST_F(SettingsTest, KeepToWindowIsOnOnlyForAStoredOne) {
+    const struct {
+        const char* stored;  // nullptr: no entry
+        bool on;
+    } cases[] = {{nullptr, false}, {"1", true},   {"0", false}, {"", false},     {" 1", false},
+                 {"1 ", false},    {"01", false}, {"2", false}, {"true", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        FakeSettingsBackend caseStore;
+        if (c.stored) caseStore.put(kKeepToWindowEntry, c.stored);
+        ProgramValues loaded{.keepToGameWindow = !c.on};
+        Settings(caseStore, kEnUs, loaded).loadKeepToWindow();
+        EXPECT_EQ(loaded.keepToGameWindow, c.on) << (c.stored ? c.stored : "missing");
+    }
+    EXPECT_TRUE(settings.saveKeepToWindow(true));
+    EXPECT_EQ(store.get(kKeepToWindowEntry), "1");
+    EXPECT_TRUE(settings.saveKeepToWindow(false));
+    EXPECT_EQ(store.get(kKeepToWindowEntry), "0");
+}
+
 TEST(NumberFromTextTest, ReadsTheNumberInTheFormatThatPassedIt) {
     const struct {
         const char* text;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -26,12 +27,19 @@ public:
     bool f12 = false;
 };
 
+class NamedFocus final : public FocusedWindow {
+public:
+    std::optional<std::uint64_t> topLevel() override { return window; }
+    std::optional<std::uint64_t> window = 1;
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
         window = std::make_unique<MainWindow>(MainDeps{
             .keyOutput = output,
             .keyState = keys,
+            .focusedWindow = focus,
             .values = values,
             .numberFormat = NumberFormat{},
             .readDelay =
@@ -45,11 +53,18 @@ protected:
                     calls.push_back("read TxtTime");
                     return storedRate.empty() ? current : storedRate;
                 },
+            .readKeepToWindow =
+                [this] {
+                    calls.push_back("read KeepToWindow");
+                    values.keepToGameWindow = storedKeep;
+                },
             .saveRate = [this](const std::string& rate) { calls.push_back("save TxtTime " + rate); },
             .saveWayAndDelay =
                 [this](SendWay way, const std::string& delay) {
                     calls.push_back("save " + std::to_string(static_cast<int>(way)) + " " + delay);
                 },
+            .saveKeepToWindow =
+                [this](bool on) { calls.push_back(std::string("save KeepToWindow ") + (on ? "1" : "0")); },
             .openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); },
             .showSettings = [this](QWidget*) { calls.push_back("settings"); },
             .showAddMessage = [this](QWidget*) { calls.push_back("add"); },
@@ -73,8 +88,10 @@ protected:
 
     RecordingKeyOutput output;
     HeldKeys keys;
+    NamedFocus focus;
     ProgramValues values;
     std::string storedRate;
+    bool storedKeep = false;
     std::vector<std::string> calls;
     std::vector<QString> opened;
     std::unique_ptr<MainWindow> window;
@@ -113,7 +130,8 @@ TEST(MainLayoutRuleTest, LaysOutTheDesignAndTheOddSizes) {
 TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
     storedRate = "3";
     window->load();
-    EXPECT_EQ(calls, (std::vector<std::string>{"read Delay", "read Way", "read TxtTime", "splash"}))
+    EXPECT_EQ(calls, (std::vector<std::string>{"read Delay", "read Way", "read TxtTime", "read KeepToWindow",
+                                               "splash"}))
         << "the splash comes last, over the shown window";
     EXPECT_EQ(window->rateBox()->text(), "3");
     EXPECT_EQ(window->windowTitle(), "RuneScape Murmex Professional");
@@ -151,6 +169,27 @@ TEST_F(MainWindowTest, AStoredWayOutsideTheRangeLeavesTheDescriptionEmpty) {
     values.sendWay = SendWay{7};
     window->load();
     EXPECT_EQ(window->wayLabel()->text(), "");
+}
+
+TEST_F(MainWindowTest, KeepToTheGameWindowIsAToolsItemWithACheckKeptInTheStore) {
+    QAction* item = window->keepToWindowItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->objectName(), "MKeepToWindow");
+    EXPECT_EQ(item->text(), "Keep to the Game Window");
+    EXPECT_TRUE(item->isCheckable());
+    auto* tools = window->findChild<QMenu*>("MTools");
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->actions().contains(item));
+
+    storedKeep = true;
+    window->load();
+    EXPECT_TRUE(item->isChecked()) << "as stored";
+    calls.clear();
+    item->trigger();
+    EXPECT_FALSE(values.keepToGameWindow);
+    item->trigger();
+    EXPECT_TRUE(values.keepToGameWindow);
+    EXPECT_EQ(calls, (std::vector<std::string>{"save KeepToWindow 0", "save KeepToWindow 1"}));
 }
 
 TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {

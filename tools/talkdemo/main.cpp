@@ -216,7 +216,8 @@ int run(int argc, char** argv) {
                         .random = random,
                         .typist = player,
                         .values = values,
-                        .numberFormat = systemNumberFormat()});
+                        .numberFormat = systemNumberFormat(),
+                        .focusedWindow = nullptr});
 
     QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.toggleTalking(); });
     QObject::connect(&window.addButton(), &QPushButton::clicked, [&] {

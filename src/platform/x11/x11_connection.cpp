@@ -15,7 +15,21 @@ namespace {
 std::mutex ioErrorMutex;
 std::set<Display*> ourDisplays;
 XIOErrorHandler previousIoErrorHandler = nullptr;
+XErrorHandler previousErrorHandler = nullptr;
 bool ioErrorHandlerInstalled = false;
+
+// Xlib's default handler of protocol errors prints and exits, and a window can
+// be destroyed between two requests that name it. On our connections an error
+// only makes the request fail; other connections keep the handler they had.
+int onAnyError(Display* dpy, XErrorEvent* event) {
+    XErrorHandler previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(ioErrorMutex);
+        if (ourDisplays.count(dpy)) return 0;
+        previous = previousErrorHandler;
+    }
+    return previous ? previous(dpy, event) : 0;
+}
 
 int onAnyIoError(Display* dpy) {
     XIOErrorHandler previous = nullptr;
@@ -34,6 +48,7 @@ void watchIoErrors(Display* dpy) {
     ourDisplays.insert(dpy);
     if (!ioErrorHandlerInstalled) {
         previousIoErrorHandler = XSetIOErrorHandler(&onAnyIoError);
+        previousErrorHandler = XSetErrorHandler(&onAnyError);
         ioErrorHandlerInstalled = true;
     }
 }

@@ -1,0 +1,37 @@
+// The window with the focus on X11, on a connection of our own: the input
+// focus (XGetInputFocus), followed up the window tree to the child of the
+// root window that holds it, which is what the window manager manages (its
+// frame when it reparents, the client's own window when it does not). A Java
+// program that focuses a child window of its own counts as its frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ports.h"
+
+namespace murmex {
+
+namespace x11 {
+class Connection;
+}
+
+class X11FocusedWindow final : public FocusedWindow {
+public:
+    // Opens the display by name (nullptr: $DISPLAY); nullptr and the reason in
+    // `error` when it cannot be opened.
+    static std::unique_ptr<X11FocusedWindow> open(const char* display, std::string* error);
+    ~X11FocusedWindow() override;
+    X11FocusedWindow(const X11FocusedWindow&) = delete;
+    X11FocusedWindow& operator=(const X11FocusedWindow&) = delete;
+
+    // nullopt when the focus is None or PointerRoot (on a Wayland desktop: a
+    // native Wayland window has it), or the connection has broken.
+    std::optional<std::uint64_t> topLevel() override;
+
+private:
+    explicit X11FocusedWindow(std::unique_ptr<x11::Connection> connection);
+    std::unique_ptr<x11::Connection> connection_;
+};
+
+}  // namespace murmex

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# End to end, keeping to the game window: talking starts in one terminal; while
+# a second terminal has the focus nothing arrives there and no message is used
+# up; with the focus back the next message arrives in the first. With the Tools
+# item off, the second terminal gets the messages, as any focused window does.
+#   keep_to_window_e2e.sh PROGRAM
+set -euo pipefail
+program=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+trap xs_stop EXIT
+xs_start
+export XDG_CONFIG_HOME="$xs_dir/config"
+store="$XDG_CONFIG_HOME/Murmex Pro"
+mkdir -p "$store"
+printf '[TxtTime]\nTxtTime=1\n' >"$store/TxtTime.conf"
+printf '[Delay]\nDelay=0\n' >"$store/Delay.conf"
+app="$xs_dir/app"
+mkdir -p "$app"
+cp "$program" "$app/"
+printf 'm1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nm7\r\nm8\r\n' >"$app/quicksave.txt"
+status=0
+
+# The second terminal, beside the first.
+other="$xs_dir/other.txt"
+: >"$other"
+LC_ALL=C.UTF-8 xterm -class MurmexOther -geometry 80x20+600+10 \
+  -e sh -c "stty -echo -icanon; exec cat >> '$other'" >/dev/null 2>&1 &
+xs_pids+=($!)
+other_term=$(xdotool search --sync --class MurmexOther | head -n1)
+out="$xs_dir/typed.txt"
+xs_sink_terminal "$out"
+
+"$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
+pid=$!
+xs_pids+=($pid)
+main=$(xs_window_named "^$xs_main_title\$" 30 "$pid")
+sleep 2.5  # the splash closes itself after 2 s
+xs_focus "$main"
+xdotool key ctrl+o
+# Tools opens on Settings; the item below it is Keep to the Game Window.
+xdotool key alt+t
+sleep 0.3
+xdotool key Down Return
+sleep 0.3
+grep -qx 'KeepToWindow=1' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its check"; status=1; }
+
+lines() { sed -e 's/\x1b\[24~//g' "$1" | grep -c . || true; }
+
+xs_focus "$xs_term"
+xs_press_f12
+xs_wait_lines "$out" 2 10
+xs_focus "$other_term"
+before=$(lines "$out")
+sleep 3.5
+[ "$(lines "$other")" = 0 ] || { echo "FAIL: the other terminal got: $(cat "$other")"; status=1; }
+after=$(lines "$out")
+xs_focus "$xs_term"
+xs_wait_lines "$out" $((after + 2)) 10
+mapfile -t got < <(sed -e 's/\x1b\[24~//g' "$out" | grep .)
+for ((i = 0; i < ${#got[@]}; i++)); do
+  [ "${got[$i]}" = "m$((i % 8 + 1))" ] || { echo "FAIL: line $((i + 1)) is '${got[$i]}': a message was skipped or lost"; status=1; }
+done
+echo "kept: ${#got[@]} lines in the first terminal, $((after - before)) while the other had the focus"
+
+# The item off: the focused window gets the messages, whichever it is.
+xs_press_f12
+sleep 1.5
+xs_focus "$main"
+xdotool key alt+t
+sleep 0.3
+xdotool key Down Return
+sleep 0.3
+grep -qx 'KeepToWindow=0' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
+xs_focus "$xs_term"
+xs_press_f12
+xs_wait_lines "$out" $((${#got[@]} + 1)) 10
+xs_focus "$other_term"
+xs_wait_lines "$other" 1 10 || status=1
+echo "off: the other terminal got $(lines "$other") lines"
+xs_press_f12
+kill -TERM "$pid"
+wait "$pid" || { echo "FAIL: the program did not end cleanly"; status=1; }
+
+[ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $status
