@@ -28,6 +28,8 @@ public:
 
     // True once the window is the foreground window and has the focus.
     bool ready() const { return ready_; }
+    // The window itself: a top-level EDIT control.
+    HWND window() const { return edit_; }
     std::wstring text() const;
     // Waits until the text is `expected`, for at most `timeoutMs`, and gives
     // the text it ended with; a little later, so that a stray key would show.

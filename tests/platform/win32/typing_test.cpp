@@ -13,6 +13,7 @@
 
 #include "core/player.h"
 #include "keystring_cases.h"
+#include "platform/win32/win32_focused_window.h"
 #include "platform/win32/win32_key_output.h"
 #include "platform/win32/win32_key_state.h"
 #include "platform/win32/win32_keys.h"
@@ -160,6 +161,24 @@ protected:
     Win32KeyOutput output;
     Player player{output, timer, clock};
 };
+
+// Keeping to the game window tells top-level windows apart by the foreground window.
+TEST(Win32FocusedWindowTest, NamesTheForegroundWindow) {
+    std::unique_ptr<Win32FocusedWindow> focus = Win32FocusedWindow::open(nullptr, nullptr);
+    ASSERT_NE(focus, nullptr);
+    TargetWindow game;
+    ASSERT_TRUE(game.ready());
+    const auto id = [](HWND window) {
+        return std::optional<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+    };
+    EXPECT_EQ(focus->topLevel(), id(game.window()));
+    {
+        TargetWindow other;
+        ASSERT_TRUE(other.ready());
+        EXPECT_EQ(focus->topLevel(), id(other.window()));
+        EXPECT_NE(focus->topLevel(), id(game.window()));
+    }
+}
 
 TEST_F(Win32TypingTest, EveryKeyStringCaseArrivesExactlyAndLeavesNothingHeld) {
     for (const KeyStringCase& c : kKeyStringCases) typesExactly(c.keys, c.typed);
