@@ -90,6 +90,10 @@ public:
     // An id of that window, or nullopt when no window has the focus or it
     // cannot be told.
     virtual std::optional<std::uint64_t> topLevel() = 0;
+    // False while typed keys cannot reach the window with the focus (on a
+    // Wayland desktop, where the program types into X11 windows only, a native
+    // Wayland window has it).
+    virtual bool typingReachesFocus() { return true; }
 };
 
 // Monotonic milliseconds.

@@ -78,6 +78,7 @@ void Talk::switchToStarted() {
 void Talk::switchToStopped() {
     p_.sendTimer.disable();
     tickHeld_ = false;
+    waitingCaption_ = false;
     p_.typist.stop();
     p_.window.setRateLocked(false);
     for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
@@ -97,6 +98,12 @@ void Talk::sendTick() {
     // Typing into the program's own windows would put the message into a box
     // of its own, or close a dialog with its Enter.
     if (p_.window.programHasFocus()) return;
+    const bool reachable = !p_.focusedWindow || p_.focusedWindow->typingReachesFocus();
+    if (reachable != !waitingCaption_) {
+        waitingCaption_ = !reachable;
+        p_.window.setCaption(waitingCaption_ ? kCaptionWaitingForX11 : kCaptionStarted);
+    }
+    if (!reachable) return;
     if (p_.values.keepToGameWindow) {
         const std::optional<std::uint64_t> focused =
             p_.focusedWindow ? p_.focusedWindow->topLevel() : std::nullopt;

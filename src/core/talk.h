@@ -36,6 +36,8 @@ struct ProgramValues {
 inline constexpr const char* kMainWindowTitle = "RuneScape Murmex Professional";
 inline constexpr const char* kCaptionStarted = "MRV - Started";
 inline constexpr const char* kCaptionStopped = "MRV - Stopped";
+// While talking, as long as typing cannot reach the window with the focus.
+inline constexpr const char* kCaptionWaitingForX11 = "MRV - Waiting for an X11 window";
 
 // Why talking may not start, as the box says it.
 inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";
@@ -83,7 +85,9 @@ public:
     // done (ticks meanwhile count as one), so that no message is skipped; a
     // tick while one of the program's own windows has the focus types nothing
     // and keeps the place in the list; so does one, while keepToGameWindow is
-    // on, while another window than the run's target has the focus.
+    // on, while another window than the run's target has the focus; and so
+    // does one while typing cannot reach the focused window, with the caption
+    // saying so until a tick can type again.
     void sendTick();
     // One tick of the F12 poll: a release of F12 toggles talking.
     void pollF12();
@@ -105,6 +109,7 @@ private:
     bool talking_ = false;
     SendWay talkingWay_ = SendWay::TopToBottom;
     bool tickHeld_ = false;
+    bool waitingCaption_ = false;
     std::optional<std::uint64_t> target_;  // the window a run keeps to
     int sendPosition_ = 0;
     bool f12Latched_ = false;

@@ -175,7 +175,9 @@ public:
 class FakeFocusedWindow final : public FocusedWindow {
 public:
     std::optional<std::uint64_t> topLevel() override { return window; }
+    bool typingReachesFocus() override { return reachable; }
     std::optional<std::uint64_t> window;
+    bool reachable = true;
 };
 
 class FakeKeyState final : public KeyState {

@@ -326,6 +326,28 @@ TEST_F(TalkTest, KeepingToTheGameWindowTypesOnlyIntoTheWindowOfTheFirstTick) {
     EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "off: whatever window has the focus";
 }
 
+TEST_F(TalkTest, WhileTypingCannotReachTheFocusedWindowTicksWaitAndTheCaptionSaysWhy) {
+    start();
+    window.calls.clear();
+    focus.reachable = false;
+    EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(talk.sendPosition(), 0) << "nothing is lost";
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"caption MRV - Waiting for an X11 window"}))
+        << "said once";
+    focus.reachable = true;
+    EXPECT_EQ(ticks(2), (std::vector<int>{0, 1}));
+    EXPECT_EQ(window.caption, "MRV - Started");
+
+    focus.reachable = false;
+    ticks(1);
+    talk.toggleTalking();
+    EXPECT_EQ(window.caption, "MRV - Stopped");
+    focus.reachable = true;
+    start();
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    EXPECT_EQ(window.caption, "MRV - Started") << "a new run starts with the plain caption";
+}
+
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
     keys.f12Down = true;
     for (int i = 0; i < 5; ++i) f12Poll.fire();

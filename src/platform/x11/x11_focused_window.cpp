@@ -1,5 +1,7 @@
 #include "platform/x11/x11_focused_window.h"
 
+#include <cstdlib>
+
 #include "platform/x11/x11_connection.h"
 
 namespace murmex {
@@ -7,23 +9,35 @@ namespace murmex {
 std::unique_ptr<X11FocusedWindow> X11FocusedWindow::open(const char* display, std::string* error) {
     std::unique_ptr<x11::Connection> connection = x11::Connection::open(display, false, error);
     if (!connection) return nullptr;
-    return std::unique_ptr<X11FocusedWindow>(new X11FocusedWindow(std::move(connection)));
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return std::unique_ptr<X11FocusedWindow>(
+        new X11FocusedWindow(std::move(connection), wayland && *wayland));
 }
 
-X11FocusedWindow::X11FocusedWindow(std::unique_ptr<x11::Connection> connection)
-    : connection_(std::move(connection)) {}
+X11FocusedWindow::X11FocusedWindow(std::unique_ptr<x11::Connection> connection, bool onWayland)
+    : connection_(std::move(connection)), onWayland_(onWayland) {}
 
 X11FocusedWindow::~X11FocusedWindow() = default;
 
-std::optional<std::uint64_t> X11FocusedWindow::topLevel() {
-    if (connection_->broken()) return std::nullopt;
+unsigned long X11FocusedWindow::focusWindow() {
+    if (connection_->broken()) return None;
     Display* dpy = connection_->display();
     Window focus = None;
     int revert = 0;
     XGetInputFocus(dpy, &focus, &revert);
-    if (connection_->broken() || focus == None || focus == PointerRoot) return std::nullopt;
+    if (connection_->broken() || focus == PointerRoot || focus == DefaultRootWindow(dpy)) return None;
+    return focus;
+}
+
+bool X11FocusedWindow::typingReachesFocus() {
+    return !onWayland_ || focusWindow() != None;
+}
+
+std::optional<std::uint64_t> X11FocusedWindow::topLevel() {
+    const Window focus = focusWindow();
+    if (focus == None) return std::nullopt;
+    Display* dpy = connection_->display();
     const Window root = DefaultRootWindow(dpy);
-    if (focus == root) return std::nullopt;
     // Up to the child of the root. A window destroyed meanwhile makes
     // XQueryTree fail: then nothing can be told this time.
     for (Window window = focus;;) {

@@ -28,10 +28,18 @@ public:
     // nullopt when the focus is None or PointerRoot (on a Wayland desktop: a
     // native Wayland window has it), or the connection has broken.
     std::optional<std::uint64_t> topLevel() override;
+    // On a Wayland desktop ($WAYLAND_DISPLAY set), false while no X11 window
+    // has the focus; elsewhere always true (an X server without a window
+    // manager may leave the focus at PointerRoot, which XTest still reaches).
+    bool typingReachesFocus() override;
 
 private:
-    explicit X11FocusedWindow(std::unique_ptr<x11::Connection> connection);
+    X11FocusedWindow(std::unique_ptr<x11::Connection> connection, bool onWayland);
+    // The window with the input focus; None for None, PointerRoot and the root.
+    unsigned long focusWindow();
+
     std::unique_ptr<x11::Connection> connection_;
+    bool onWayland_;
 };
 
 }  // namespace murmex
