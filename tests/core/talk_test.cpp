@@ -392,19 +392,29 @@ TEST_F(TalkTest, F12IsPolledEvery100MsFromTheStart) {
     EXPECT_FALSE(sendTimer.isEnabled());
 }
 
-TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
+// The real player under the talk engine, at rate 1 with no random delay, on
+// timers that keep the time of a fake clock.
+class TalkWithPlayerTest : public ::testing::Test {
+protected:
+    TalkWithPlayerTest() { window.rate = "1"; }
+    // Starts talking and lets the clock run for `ms`.
+    void talkFor(int ms) {
+        talk.toggleTalking();
+        runTimers(clock, {&sendTimer, &pace}, clock.now + ms);
+    }
+    std::string typed() const { return simulateTyping(output.steps(), output.layout()); }
+
+    FakeClock clock;
+    ClockedTimer sendTimer{clock}, f12Poll{clock}, pace{clock};
     FakeWindow window;
-    window.rate = "1";
-    FakeList list{{"glow1:wave:hi", "+(ab)c", "hi :)"}};
-    FakeTimer sendTimer, f12Poll, pace;
+    FakeList list;
     FakeMessageBox box;
     FakeKeyState keys;
     FakeRandom random;
-    FakeClock clock;
     ProgramValues values;
     RecordingKeyOutput output;
-    Player player(output, pace, clock);
-    Talk talk(TalkPorts{.window = window,
+    Player player{output, pace, clock};
+    Talk talk{TalkPorts{.window = window,
                         .list = list,
                         .sendTimer = sendTimer,
                         .f12Poll = f12Poll,
@@ -414,49 +424,26 @@ TEST(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
                         .typist = player,
                         .values = values,
                         .numberFormat = kEnUs,
-                        .focusedWindow = nullptr});
-    talk.toggleTalking();
-    for (int i = 0; i < 3; ++i) {
-        sendTimer.fire();
-        while (pace.isEnabled()) pace.fire();
-    }
-    EXPECT_EQ(simulateTyping(output.steps(), output.layout()), "glow1:wave:hi\nABc\nhi :)\n");
+                        .focusedWindow = nullptr}};
+};
+
+TEST_F(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
+    list.items = {"glow1:wave:hi", "+(ab)c", "hi :)"};
+    talkFor(3'500);
+    EXPECT_EQ(typed(), "glow1:wave:hi\nABc\nhi :)\n");
     EXPECT_TRUE(output.keysDown().empty());
 }
 
 // A message that takes longer to type than the rate: every message still comes,
 // once and in the list's order, round after round.
-TEST(TalkWithPlayerTest, AMessageLongerThanTheRateDelaysTheNextInsteadOfSkippingIt) {
-    FakeClock clock;
-    ClockedTimer sendTimer(clock), f12Poll(clock), pace(clock);
-    FakeWindow window;
-    window.rate = "1";
+TEST_F(TalkWithPlayerTest, AMessageLongerThanTheRateDelaysTheNextInsteadOfSkippingIt) {
     const std::string longMessage(2000, 'x');  // about 4 s of typing
-    FakeList list{{longMessage, "m1", "m2", "m3", "m4", "m5", "m6", "m7"}};
-    FakeMessageBox box;
-    FakeKeyState keys;
-    FakeRandom random;
-    ProgramValues values;
-    RecordingKeyOutput output;
-    Player player(output, pace, clock);
-    Talk talk(TalkPorts{.window = window,
-                        .list = list,
-                        .sendTimer = sendTimer,
-                        .f12Poll = f12Poll,
-                        .messageBox = box,
-                        .keyState = keys,
-                        .random = random,
-                        .typist = player,
-                        .values = values,
-                        .numberFormat = kEnUs,
-                        .focusedWindow = nullptr});
-    talk.toggleTalking();
-    runTimers(clock, {&sendTimer, &pace}, clock.now + 30'000);
+    list.items = {longMessage, "m1", "m2", "m3", "m4", "m5", "m6", "m7"};
+    talkFor(30'000);
     std::string round = longMessage + "\n";
     for (int i = 1; i <= 7; ++i) round += "m" + std::to_string(i) + "\n";
-    const std::string typed = simulateTyping(output.steps(), output.layout());
-    ASSERT_GE(typed.size(), 2 * round.size()) << "two rounds in 30 s";
-    EXPECT_EQ(typed.substr(0, 2 * round.size()), round + round);
+    ASSERT_GE(typed().size(), 2 * round.size()) << "two rounds in 30 s";
+    EXPECT_EQ(typed().substr(0, 2 * round.size()), round + round);
     EXPECT_EQ(player.droppedMessages(), 0);
 }
 
