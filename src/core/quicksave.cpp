@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/utf8.h"
@@ -25,8 +26,47 @@ constexpr std::array<char32_t, 32> kHighBlock{
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+// How many bytes at the start of `s` are ASCII. A file near the size limit is
+// mostly such runs, so they are skipped eight bytes at a time.
+std::size_t asciiPrefix(std::string_view s) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; s.size() - i >= sizeof(std::uint64_t); i += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+    return i;
+}
+
 bool hasNonAscii(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return asciiPrefix(s) < s.size();
+}
+
+// isValidUtf8, with the ASCII runs skipped in bulk.
+bool isWellFormedUtf8(std::string_view s) {
+    for (std::size_t i = asciiPrefix(s); i < s.size(); i += asciiPrefix(s.substr(i))) {
+        const std::size_t length = decodeUtf8At(s, i).length;
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+// The text with U+FFFD for each byte that starts no well-formed sequence.
+std::string wellFormedUtf8(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0;;) {
+        const std::size_t run = asciiPrefix(s.substr(i));
+        out.append(s.substr(i, run));
+        i += run;
+        if (i == s.size()) return out;
+        const Utf8Char c = decodeUtf8OrReplacementAt(s, i);
+        appendUtf8(out, c.value);
+        i += c.length;
+    }
 }
 
 std::optional<char> windows1252Byte(char32_t c) {
@@ -37,7 +77,7 @@ std::optional<char> windows1252Byte(char32_t c) {
 }
 
 bool isBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+    return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 bool startsWithUtf16ByteOrderMark(std::string_view bytes) {
@@ -71,10 +111,16 @@ void forEachLine(std::string_view text, Line&& line) {
 // The messages of a text whose lines `toUtf8` decodes.
 template <class ToUtf8>
 std::vector<std::string> messagesOf(std::string_view text, ToUtf8&& toUtf8) {
+    // Room for every line that is not empty, counted first: growing the vector
+    // instead would hold it twice for a moment, and a file of short lines is
+    // mostly that vector.
+    std::size_t lines = 0;
+    forEachLine(text, [&lines](std::string_view) { ++lines; });
     std::vector<std::string> messages;
+    messages.reserve(lines);
     forEachLine(text, [&](std::string_view line) {
         std::string message = toUtf8(line);
-        std::erase(message, '\0');
+        if (std::memchr(message.data(), '\0', message.size())) std::erase(message, '\0');
         if (!isBlank(message)) messages.push_back(std::move(message));
     });
     return messages;
@@ -113,7 +159,18 @@ std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
 
 // Whether the 8-bit form of a list would be read in the code page again.
 bool readsBackInTheCodePage(std::string_view eightBit) {
-    return !startsWithUtf16ByteOrderMark(eightBit) && !(hasNonAscii(eightBit) && isValidUtf8(eightBit));
+    return !startsWithUtf16ByteOrderMark(eightBit) && !(hasNonAscii(eightBit) && isWellFormedUtf8(eightBit));
+}
+
+// The file for the UTF-8 text of a whole list, every message already followed
+// by its line end. The code page converts the whole text at once: line ends are
+// CR LF in every code page, so this is the same as message by message, with
+// one call instead of one for each of a million messages.
+std::string encodeText(std::string text, const CodePage& codePage) {
+    std::optional<std::string> eightBit = codePage.fromUtf8(text);
+    if (eightBit && readsBackInTheCodePage(*eightBit)) return std::move(*eightBit);
+    if (isWellFormedUtf8(text)) return text;
+    return wellFormedUtf8(text);
 }
 
 }  // namespace
@@ -121,7 +178,11 @@ bool readsBackInTheCodePage(std::string_view eightBit) {
 std::optional<std::string> Windows1252::fromUtf8(std::string_view utf8) const {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
+    for (std::size_t i = 0;;) {
+        const std::size_t run = asciiPrefix(utf8.substr(i));
+        out.append(utf8.substr(i, run));
+        i += run;
+        if (i == utf8.size()) return out;
         const Utf8Char c = decodeUtf8At(utf8, i);
         if (c.length == 0) return std::nullopt;
         const std::optional<char> b = windows1252Byte(c.value);
@@ -129,20 +190,23 @@ std::optional<std::string> Windows1252::fromUtf8(std::string_view utf8) const {
         out += *b;
         i += c.length;
     }
-    return out;
 }
 
 std::string Windows1252::toUtf8(std::string_view bytes) const {
+    auto character = [](unsigned char b) { return b < 0xA0 ? kHighBlock[b - 0x80u] : char32_t{b}; };
+    // The exact size first, so that a long line is not copied as it grows.
+    std::size_t size = bytes.size();
+    for (std::size_t i = asciiPrefix(bytes); i < bytes.size(); i += asciiPrefix(bytes.substr(i)))
+        size += character(static_cast<unsigned char>(bytes[i++])) < 0x800 ? 1 : 2;
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    for (char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        if (u < 0x80)
-            out += b;
-        else
-            appendUtf8(out, u < 0xA0 ? kHighBlock[u - 0x80u] : char32_t{u});
+    out.reserve(size);
+    for (std::size_t i = 0;;) {
+        const std::size_t run = asciiPrefix(bytes.substr(i));
+        out.append(bytes.substr(i, run));
+        i += run;
+        if (i == bytes.size()) return out;
+        appendUtf8(out, character(static_cast<unsigned char>(bytes[i++])));
     }
-    return out;
 }
 
 const CodePage& windows1252() {
@@ -153,31 +217,13 @@ const CodePage& windows1252() {
 std::string encodeQuickSave(const std::vector<std::string>& messages, const CodePage& codePage) {
     std::size_t size = 0;
     for (const std::string& m : messages) size += m.size() + kLineEnd.size();
-
-    std::string eightBit;
-    eightBit.reserve(size);
-    bool fits = true;
+    std::string text;
+    text.reserve(size);
     for (const std::string& m : messages) {
-        std::optional<std::string> bytes = codePage.fromUtf8(m);
-        if (!bytes) {
-            fits = false;
-            break;
-        }
-        eightBit += *bytes;
-        eightBit += kLineEnd;
+        text += m;
+        text += kLineEnd;
     }
-    if (fits && readsBackInTheCodePage(eightBit)) return eightBit;
-
-    std::string utf8;
-    utf8.reserve(size);
-    for (const std::string& m : messages) {
-        if (isValidUtf8(m))
-            utf8 += m;
-        else
-            utf8 += encodeUtf8(decodeUtf8(m));
-        utf8 += kLineEnd;
-    }
-    return utf8;
+    return encodeText(std::move(text), codePage);
 }
 
 std::vector<std::string> decodeQuickSave(std::string_view bytes, const CodePage& codePage) {
@@ -186,35 +232,45 @@ std::vector<std::string> decodeQuickSave(std::string_view bytes, const CodePage&
         const bool bigEndian = bytes.starts_with(kUtf16BeByteOrderMark);
         return messagesOf(utf8FromUtf16(bytes.substr(2), bigEndian), asIs);
     }
-    if (hasNonAscii(bytes) && isValidUtf8(bytes)) {
+    if (hasNonAscii(bytes) && isWellFormedUtf8(bytes)) {
         if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
         return messagesOf(bytes, asIs);
     }
-    return messagesOf(bytes, [&codePage](std::string_view line) { return codePage.toUtf8(line); });
+    return messagesOf(bytes, [&codePage](std::string_view line) {
+        return hasNonAscii(line) ? codePage.toUtf8(line) : std::string(line);
+    });
 }
 
 void quickSave(const MessageList& list, FileStore& file, MessageBox& box, const CodePage& codePage) {
-    std::vector<std::string> messages;
-    messages.reserve(static_cast<std::size_t>(std::max(list.count(), 0)));
+    // The text of the file is built straight from the list: a list near the size
+    // limit is then held once more beside it, not twice.
+    std::string text;
     for (int i = 0; i < list.count(); ++i) {
-        std::optional<std::string> text = list.text(i);
-        if (!text) {
+        const std::optional<std::string> message = list.text(i);
+        if (!message) {
             // The list cannot be read whole: keep the old file rather than write half a list.
             box.critical(kErrorSavingFile);
             return;
         }
-        messages.push_back(std::move(*text));
+        // Grown by hand: append() would grow a string to exactly one long
+        // message and then copy it all again for the line end.
+        const std::size_t size = text.size() + message->size() + kLineEnd.size();
+        if (size > text.capacity()) text.reserve(std::max(size, 2 * text.capacity()));
+        text += *message;
+        text += kLineEnd;
     }
-    if (!file.replace(encodeQuickSave(messages, codePage))) box.critical(kErrorSavingFile);
+    if (!file.replace(encodeText(std::move(text), codePage))) box.critical(kErrorSavingFile);
 }
 
 void loadQuickSave(MessageList& list, FileStore& file, MessageBox& box, const CodePage& codePage) {
-    const std::optional<std::string> bytes = file.read();
+    std::optional<std::string> bytes = file.read();
     if (!bytes) {
         box.critical(kErrorOpeningFile);
         return;
     }
-    list.appendAll(decodeQuickSave(*bytes, codePage));
+    std::vector<std::string> messages = decodeQuickSave(*bytes, codePage);
+    bytes.reset();  // not held beside the list's own copy of the messages
+    list.appendAll(std::move(messages));
 }
 
 }  // namespace murmex

@@ -21,8 +21,11 @@ namespace murmex {
 
 // An 8-bit code page, seen from the UTF-8 texts of the program. Lines are
 // split at CR and at LF before they are decoded, so a code page must never use
-// the bytes CR, LF or space inside a multi-byte character (the Windows ANSI
-// code pages, double-byte ones included, do not).
+// the bytes CR, LF or space inside a multi-byte character, and a byte below
+// 0x80 outside a multi-byte character must be that ASCII character (the
+// Windows ANSI code pages, double-byte ones included, are so). A line of ASCII
+// bytes only is therefore read without the code page, and a whole list is
+// written with one call to fromUtf8, not one per message.
 class CodePage {
 public:
     virtual ~CodePage() = default;

@@ -420,5 +420,38 @@ TEST(QuickSaveCodePageTest, UsesTheCodePageItIsGiven) {
     EXPECT_EQ(file.content, "\xFF\xFF\r\n");
 }
 
+// On Windows every call to the code page is a round of system calls: a file of
+// a million lines must not make a million of them.
+TEST(QuickSaveCodePageTest, ConvertsAWholeFileAtOnceAndLeavesAsciiLinesAlone) {
+    class CountingCodePage final : public CodePage {
+    public:
+        std::optional<std::string> fromUtf8(std::string_view utf8) const override {
+            ++fromCalls;
+            return cp1252.fromUtf8(utf8);
+        }
+        std::string toUtf8(std::string_view bytes) const override {
+            ++toCalls;
+            return cp1252.toUtf8(bytes);
+        }
+        mutable int fromCalls = 0;
+        mutable int toCalls = 0;
+    };
+    Messages messages(100000, "glow1:wave:hello");
+    messages[7] = "caf\u00E9";
+    const CountingCodePage codePage;
+
+    const std::string bytes = encodeQuickSave(messages, codePage);
+    EXPECT_EQ(codePage.fromCalls, 1);
+    FakeList list(messages);
+    FakeFileStore file;
+    FakeMessageBox box;
+    quickSave(list, file, box, codePage);
+    EXPECT_EQ(codePage.fromCalls, 2);
+    EXPECT_EQ(file.content, bytes);
+
+    EXPECT_EQ(decodeQuickSave(bytes, codePage), messages);
+    EXPECT_EQ(codePage.toCalls, 1) << "only the line with a byte above ASCII";
+}
+
 }  // namespace
 }  // namespace murmex
