@@ -1,6 +1,8 @@
 // The message list port over a QListWidget.
 #pragma once
 
+#include <cstddef>
+
 #include "core/ports.h"
 
 class QListWidget;
@@ -10,8 +12,16 @@ namespace murmex {
 // Keeps the list's own rules on top of the widget: items are never sorted,
 // appending leaves the current item as it was, and removing an item leaves no
 // item current (the widget alone would move the current row to a neighbour).
+//
+// A message longer than kShownBytes is shown by its start and an ellipsis:
+// the widget lays out the whole text of an item each time it paints it, and one
+// message of millions of characters froze the window for seconds at every
+// paint. The whole message is kept beside what is shown, and text() gives it.
 class ListMessages final : public MessageList {
 public:
+    // Wider than the list shows in any window, in UTF-8 bytes.
+    static constexpr std::size_t kShownBytes = 1000;
+
     explicit ListMessages(QListWidget& widget) : widget_(widget) {}
 
     int count() const override;
