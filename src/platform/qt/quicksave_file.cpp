@@ -1,9 +1,11 @@
 #include "platform/qt/quicksave_file.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSaveFile>
 #include <array>
 
@@ -53,6 +55,26 @@ bool QuickSaveFile::replace(std::string_view bytes) {
     if (size > 0 && file.write(bytes.data(), size) != size) return false;
     if (!file.flush()) return false;
     return file.commit();
+}
+
+BusyCursor::BusyCursor(MessageBox& box) : box_(box) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+BusyCursor::~BusyCursor() {
+    restore();
+}
+
+void BusyCursor::critical(const std::string& text) {
+    restore();
+    box_.critical(text);
+}
+
+void BusyCursor::restore() {
+    // Once only: a second restore would take away a cursor set before this one.
+    if (!busy_) return;
+    busy_ = false;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace murmex

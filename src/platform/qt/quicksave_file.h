@@ -1,4 +1,5 @@
-// The quick-save file on disk: "quicksave.txt" in the folder of the executable.
+// The quick-save file on disk, "quicksave.txt" in the folder of the executable,
+// and the busy cursor shown while it is loaded or saved.
 #pragma once
 
 #include <QString>
@@ -42,6 +43,32 @@ public:
 private:
     QString path_;
     qint64 maxBytes_;
+};
+
+// While it lives, the wait cursor shows over every window of the program: wrap
+// a load or a save of the quick-save file in one, since a large file takes a
+// moment. It shows at once, without a return to the event loop (Qt hands an
+// override cursor straight to the window system). One inside another is fine:
+// each puts back the cursor it found. Needs the QApplication.
+//
+// It is also the message box of the command it wraps: a box that the command
+// shows is shown by `box`, the usual pointer put back first, as a box needs it
+// (a command shows a box only when its work is over).
+//     BusyCursor busy(messageBox);
+//     loadQuickSave(list, file, busy, codePage);
+class BusyCursor final : public MessageBox {
+public:
+    explicit BusyCursor(MessageBox& box);
+    ~BusyCursor() override;
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+    void critical(const std::string& text) override;
+
+private:
+    void restore();
+    MessageBox& box_;
+    bool busy_ = true;
 };
 
 }  // namespace murmex

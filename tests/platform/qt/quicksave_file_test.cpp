@@ -7,9 +7,11 @@
 #endif
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <csignal>
 #include <string>
@@ -297,6 +299,64 @@ TEST_F(QuickSaveFileTest, TheCommandsReportWhatTheFileCannotDo) {
     EXPECT_EQ(list.items, (Messages{"mine"}));
     EXPECT_EQ(list.current, 0);
     EXPECT_FALSE(QFileInfo::exists(path()));
+}
+
+// ---------------------------------------------------------------------------
+// The busy cursor
+
+std::optional<Qt::CursorShape> overrideShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? std::optional<Qt::CursorShape>(cursor->shape()) : std::nullopt;
+}
+
+// Notes the override cursor each box is shown with.
+class CursorNotingBox final : public MessageBox {
+public:
+    void critical(const std::string& text) override {
+        shown.push_back(text);
+        shapes.push_back(overrideShape());
+    }
+    Messages shown;
+    std::vector<std::optional<Qt::CursorShape>> shapes;
+};
+
+TEST(BusyCursorTest, ShowsTheWaitCursorWhileItLivesAndPutsBackTheOneBefore) {
+    CursorNotingBox box;
+    ASSERT_EQ(overrideShape(), std::nullopt);
+    {
+        const BusyCursor busy(box);
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(overrideShape(), std::nullopt);
+
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));
+    {
+        const BusyCursor outer(box);
+        {
+            const BusyCursor inner(box);
+            EXPECT_EQ(overrideShape(), Qt::WaitCursor);
+        }
+        EXPECT_EQ(overrideShape(), Qt::WaitCursor) << "the outer one still lives";
+    }
+    EXPECT_EQ(overrideShape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(overrideShape(), std::nullopt);
+}
+
+TEST_F(QuickSaveFileTest, ABoxOfTheBusyCommandHasTheUsualPointer) {
+    CursorNotingBox box;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::CrossCursor));  // some cursor of the program's own
+    {
+        BusyCursor busy(box);
+        FakeList list;
+        QuickSaveFile missing(path());
+        loadQuickSave(list, missing, busy);
+        EXPECT_EQ(overrideShape(), Qt::CrossCursor);
+    }
+    EXPECT_EQ(overrideShape(), Qt::CrossCursor) << "put back once, not twice";
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(box.shown, Messages{"Error Opening File!"});
+    EXPECT_EQ(box.shapes, std::vector<std::optional<Qt::CursorShape>>{Qt::CrossCursor});
 }
 
 }  // namespace
