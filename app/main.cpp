@@ -230,9 +230,16 @@ int run(int argc, char** argv) {
             },
         .showAbout = [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
         .showSplash = [](QWidget* over) { showSplash(over); },
-        .quickSave = [&] { quickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
+        .quickSave =
+            [&] {
+                BusyCursor busy(messageBox);
+                quickSave(window->messages(), quickSaveFile, busy, fileCodePage());
+            },
         .loadQuickSave =
-            [&] { loadQuickSave(window->messages(), quickSaveFile, messageBox, fileCodePage()); },
+            [&] {
+                BusyCursor busy(messageBox);
+                loadQuickSave(window->messages(), quickSaveFile, busy, fileCodePage());
+            },
         .endProgram = [] { QApplication::exit(0); },
     };
     window = std::make_unique<MainWindow>(std::move(deps));
