@@ -15,8 +15,9 @@ using namespace murmex;
 
 namespace {
 
-// Each repeat count types up to 1000 keys from a few bytes, and every key is
-// planned 15 times: past this size one input would take seconds.
+// A repeat count types up to 1000 keys from a few bytes, and every key is
+// planned 15 times: one input of 512 bytes can take 2 s, one of 4096 bytes
+// 16 s. Longer inputs (run.sh gives none) are not planned at all.
 constexpr std::size_t kMaxInput = 4096;
 
 const FakeLayout kLayouts[] = {
