@@ -188,6 +188,7 @@ int run(int argc, char** argv) {
     QuickSaveFile quickSaveFile;  // "quicksave.txt" beside the program
 
     std::unique_ptr<MainWindow> window;
+    bool ended = false;
     MainDeps deps{
         .keyOutput = *keyOutput,
         .keyState = *keyState,
@@ -240,7 +241,11 @@ int run(int argc, char** argv) {
                 BusyCursor busy(messageBox);
                 loadQuickSave(window->messages(), quickSaveFile, busy, fileCodePage());
             },
-        .endProgram = [] { QApplication::exit(0); },
+        .endProgram =
+            [&] {
+                ended = true;
+                QApplication::exit(0);
+            },
     };
     window = std::make_unique<MainWindow>(std::move(deps));
 #if !defined(_WIN32)
@@ -249,7 +254,10 @@ int run(int argc, char** argv) {
     app.installNativeEventFilter(&destroyedWatch);
 #endif
     window->load();
-    const int code = QApplication::exec();
+    // The splash runs an event loop of its own: an ending that came while it
+    // showed (a signal, the window closed) has ended only that loop, and the
+    // main one, which has not started yet, must not start now.
+    const int code = ended ? 0 : QApplication::exec();
     window.reset();  // lets go of every key and spare key still held
     return code;
 }

@@ -116,6 +116,19 @@ for signal in TERM INT HUP; do
   expect_clean_end
 done
 
+case_name="SIGTERM while the splash shows"
+printf '[TxtTime]\nTxtTime=1\n' >"$rate_store"
+env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
+pid=$!
+xs_pids+=($pid)
+xs_window_named "^$xs_main_title\$" 30 "$pid" >/dev/null || fail "no main window"
+sleep 0.5  # the splash closes itself after 2 s
+rm -f "$rate_store"
+kill -TERM "$pid"
+wait_end 3
+[ "$code" = 0 ] || fail "exit status $code, want 0 within 3 s"
+expect_clean_end
+
 case_name="F12 during a very long message"
 very_long=30000
 start_program "$(printf 'abcdefghij%.0s' $(seq 1 $((very_long / 10))))"$'\r\n'
