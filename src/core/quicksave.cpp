@@ -84,27 +84,48 @@ bool startsWithUtf16ByteOrderMark(std::string_view bytes) {
     return bytes.starts_with(kUtf16LeByteOrderMark) || bytes.starts_with(kUtf16BeByteOrderMark);
 }
 
+// Finds the line ends of a text, one after the other. A line end close ahead
+// is found by looking at the next few bytes, so that a file of many short
+// lines makes no call per line; a farther one by memchr, which remembers the
+// next CR and the next LF, so that neither is looked for twice.
+class LineEnds {
+public:
+    explicit LineEnds(std::string_view text) : text_(text), cr_(find('\r', 0)), lf_(find('\n', 0)) {}
+
+    // The first CR or LF at or after `from`, or text.size(); `from` only grows.
+    std::size_t from(std::size_t from) {
+        const std::size_t near = std::min(text_.size(), from + kNear);
+        for (std::size_t i = from; i < near; ++i)
+            if (text_[i] == '\r' || text_[i] == '\n') return i;
+        if (cr_ < from) cr_ = find('\r', from);
+        if (lf_ < from) lf_ = find('\n', from);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    static constexpr std::size_t kNear = 32;
+
+    std::size_t find(char c, std::size_t from) const {
+        if (from >= text_.size()) return text_.size();
+        const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : text_.size();
+    }
+
+    std::string_view text_;
+    std::size_t cr_;  // the first CR at or after some place before the next `from`
+    std::size_t lf_;
+};
+
 // Calls `line` with each line of `text`, line ends left out. Every CR and every
 // LF ends a line; CR LF thus leaves an empty line between its two bytes, which
 // is not passed on (nor is any other empty line), as it would be skipped anyway.
 template <class Line>
 void forEachLine(std::string_view text, Line&& line) {
-    const char* const end = text.data() + text.size();
-    auto next = [end](const char* from, char c) {
-        if (from == end) return end;
-        const void* at = std::memchr(from, c, static_cast<std::size_t>(end - from));
-        return at ? static_cast<const char*>(at) : end;
-    };
-    const char* start = text.data();
-    const char* cr = next(start, '\r');
-    const char* lf = next(start, '\n');
-    for (;;) {
-        const char* stop = std::min(cr, lf);
-        if (stop != start) line(std::string_view(start, static_cast<std::size_t>(stop - start)));
-        if (stop == end) return;
-        start = stop + 1;
-        if (cr < start) cr = next(start, '\r');
-        if (lf < start) lf = next(start, '\n');
+    LineEnds ends(text);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ends.from(start);
+        if (end != start) line(text.substr(start, end - start));
+        start = end + 1;
     }
 }
 

@@ -173,17 +173,21 @@ TEST(DecodeQuickSaveTest, FollowsTheReadingRules) {
 TEST(DecodeQuickSaveTest, CrLfAndLoneCrAndLoneLfEachEndALine) {
     const std::string ends[] = {"\r\n",   "\n",       "\r",   "\r\r\n", "\n\r",
                                 "\n\r\n", "\r\n\r\n", "\n\n", "\r\r",   "\r\0\n"s};
-    const Messages messages = {"caf\u00E9 1", "two"};
+    // Lines both shorter and longer than the reader looks ahead byte by byte.
+    const std::string longer(100, '-');
+    const std::u16string longer16 = ascii16(longer);
+    const Messages messages = {"caf\u00E9 1", longer, "two"};
     for (const std::string& end : ends) {
         const std::u16string end16 = ascii16(end);
         const struct {
             const char* name;
             std::string bytes;
         } forms[] = {
-            {"1252", end + "caf\xE9 1" + end + "two" + end},
-            {"UTF-8", end + "caf\xC3\xA9 1" + end + "two" + end},
-            {"UTF-16 LE", utf16File(end16 + u"caf\u00E9 1" + end16 + u"two" + end16, false)},
-            {"UTF-16 BE", utf16File(end16 + u"caf\u00E9 1" + end16 + u"two", true)},
+            {"1252", end + "caf\xE9 1" + end + longer + end + "two" + end},
+            {"UTF-8", end + "caf\xC3\xA9 1" + end + longer + end + "two" + end},
+            {"UTF-16 LE",
+             utf16File(end16 + u"caf\u00E9 1" + end16 + longer16 + end16 + u"two" + end16, false)},
+            {"UTF-16 BE", utf16File(end16 + u"caf\u00E9 1" + end16 + longer16 + end16 + u"two", true)},
         };
         for (const auto& form : forms)
             EXPECT_EQ(escaped(decodeQuickSave(form.bytes, cp1252)), escaped(messages))
