@@ -42,10 +42,15 @@ inline bool hasModifiers(const std::vector<KeyEvent>& events) {
     return false;
 }
 
-// Parses the input both ways a message is read and returns the key events of
-// the message.
-inline MessageKeys checkedMessageKeys(std::string_view input) {
-    const ParsedKeyString parsed = parseKeyString(input);
+// The input read both ways a message is read.
+struct CheckedKeys {
+    ParsedKeyString parsed;  // as a key string
+    MessageKeys message;     // as a message: the events the planner types
+};
+
+inline CheckedKeys checkedKeys(std::string_view input) {
+    CheckedKeys keys{parseKeyString(input), messageKeyEvents(input)};
+    const ParsedKeyString& parsed = keys.parsed;
     if (parsed.ok()) {
         check(modifiersBalanced(parsed.events.begin(), parsed.events.end()), "unbalanced modifiers", input);
     } else {
@@ -54,14 +59,14 @@ inline MessageKeys checkedMessageKeys(std::string_view input) {
         check(!parsed.error->message.empty(), "an error without a message", input);
     }
 
-    MessageKeys keys = messageKeyEvents(input);
-    check(keys.literal == !parsed.ok(), "a message read the other way than the parser said", input);
-    check(!keys.events.empty() && keys.events.back() == KeyEvent::press(NamedKey::Enter),
+    const MessageKeys& message = keys.message;
+    check(message.literal == !parsed.ok(), "a message read the other way than the parser said", input);
+    check(!message.events.empty() && message.events.back() == KeyEvent::press(NamedKey::Enter),
           "a message that does not end with Enter", input);
     // No modifier of the message reaches its closing Enter.
-    check(modifiersBalanced(keys.events.begin(), keys.events.end() - 1), "unbalanced message modifiers",
+    check(modifiersBalanced(message.events.begin(), message.events.end() - 1), "unbalanced message modifiers",
           input);
-    if (keys.literal) check(!hasModifiers(keys.events), "a literal message pressed a modifier", input);
+    if (message.literal) check(!hasModifiers(message.events), "a literal message pressed a modifier", input);
     return keys;
 }
 

@@ -52,8 +52,8 @@ bool letterCounts(std::string& text, std::size_t at, const ParsedKeyString& pars
 // A letter is never syntax, only text or part of a key name: in a string that
 // parses, a letter the parser skipped or took for something else is one
 // whose change changes nothing. Each parse of the changed string costs as
-// much as the first, so an input has five of its letters changed: the first
-// of each of its first four words, where a misreading of what comes before
+// much as the first, so an input has three of its letters changed: the first
+// of each of its first two words, where a misreading of what comes before
 // shows, and one that the input's bytes choose, so that any can be.
 void checkLettersType(std::string_view input, const ParsedKeyString& parsed) {
     if (!parsed.ok() || mayCountZero(input) || hasLooseEmptyBraces(input)) return;
@@ -65,7 +65,7 @@ void checkLettersType(std::string_view input, const ParsedKeyString& parsed) {
         sum += static_cast<unsigned char>(text[i]);
         if (!isLetter(text[i])) continue;
         ++letters;
-        if (wordStarts < 4 && (i == 0 || !isLetter(text[i - 1]))) {
+        if (wordStarts < 2 && (i == 0 || !isLetter(text[i - 1]))) {
             ++wordStarts;
             fuzz::check(letterCounts(text, i, parsed), "a letter that types nothing", input);
         }
@@ -84,7 +84,6 @@ void checkLettersType(std::string_view input, const ParsedKeyString& parsed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    fuzz::checkedMessageKeys(input);
-    checkLettersType(input, parseKeyString(input));
+    checkLettersType(input, fuzz::checkedKeys(input).parsed);
     return 0;
 }

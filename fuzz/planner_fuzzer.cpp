@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > kMaxInput) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    const MessageKeys keys = fuzz::checkedMessageKeys(input);
+    const fuzz::CheckedKeys keys = fuzz::checkedKeys(input);
     for (const FakeLayout& layout : kLayouts) {
         for (const PlanContext& c : kContexts) {
-            const std::vector<Step> steps = planKeys(keys.events, layout, c);
+            const std::vector<Step> steps = planKeys(keys.message.events, layout, c);
             fuzz::check(isBalanced(steps, c.releaseFirst), "unbalanced key stream", input);
         }
     }
