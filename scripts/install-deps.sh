@@ -18,6 +18,8 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64
   # Qt for Windows from Debian's source package (apt-get source), and the zip
   dpkg-dev patch xz-utils python3
+  # the Debian package and its checks
+  lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -7,13 +7,28 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <array>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace murmex {
 
+bool canWriteIn(const QString& folder) {
+#if defined(_WIN32)
+    return QFileInfo(folder).isWritable();
+#else
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+#endif
+}
+
 QString quickSavePath() {
+    QString folder = QCoreApplication::applicationDirPath();
+    if (!canWriteIn(folder)) folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     // QDir::filePath adds no second separator when the folder is a drive root.
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kQuickSaveFileName));
+    return QDir(folder).filePath(QString::fromLatin1(kQuickSaveFileName));
 }
 
 std::optional<std::string> QuickSaveFile::read() {
@@ -42,6 +57,8 @@ std::optional<std::string> QuickSaveFile::read() {
 }
 
 bool QuickSaveFile::replace(std::string_view bytes) {
+    // The user's data folder may not exist yet.
+    QDir().mkpath(QFileInfo(path_).absolutePath());
     QSaveFile file(path_);
     // Never fall back to writing over the old file in place.
     file.setDirectWriteFallback(false);

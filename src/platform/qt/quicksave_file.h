@@ -1,5 +1,6 @@
-// The quick-save file on disk, "quicksave.txt" in the folder of the executable,
-// and the busy cursor shown while it is loaded or saved.
+// The quick-save file on disk, "quicksave.txt" in the folder of the executable
+// (or the user's data folder), and the busy cursor shown while it is loaded or
+// saved.
 #pragma once
 
 #include <QString>
@@ -15,8 +16,14 @@ namespace murmex {
 
 inline constexpr char kQuickSaveFileName[] = "quicksave.txt";
 
+// Whether this process may create and replace files in the folder.
+bool canWriteIn(const QString& folder);
+
 // The path of the quick-save file: beside the executable, whatever the current
-// directory. Needs a QCoreApplication.
+// directory, when that folder can be written (a program unpacked or built by
+// the user); otherwise in the user's data folder (a program installed under
+// /usr/bin): on Linux ~/.local/share/Murmex Pro/quicksave.txt. Needs a
+// QCoreApplication.
 QString quickSavePath();
 
 class QuickSaveFile final : public FileStore {
