@@ -4,6 +4,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 #include <QCoreApplication>
@@ -87,6 +88,9 @@ TEST_F(QuickSaveFileTest, RefusesWhatIsNotAReadableFile) {
 #ifndef _WIN32
     ASSERT_TRUE(QFile::link("/dev/zero", path("endless")));
     cases.push_back({"a device that never ends", path("endless")});
+    // Opening a FIFO would wait for a writer, with the window frozen.
+    ASSERT_EQ(mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    cases.push_back({"a FIFO", path("fifo")});
 #endif
     for (const auto& c : cases) EXPECT_EQ(QuickSaveFile(c.path).read(), std::nullopt) << c.name;
 }
