@@ -234,8 +234,8 @@ int measureStep(const std::string& step, const QString& path) {
     } else if (step == "read") {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly)) return 1;
-        const QList<QByteArray> parts = f.readAll().split('\n');
-        if (parts.isEmpty()) return 1;
+        const QList<QByteArray> pieces = f.readAll().split('\n');
+        if (pieces.isEmpty()) return 1;
     } else if (step == "widget-load") {
         widget.addItems(lines);
         widget.grab();
