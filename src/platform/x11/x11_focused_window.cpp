@@ -6,37 +6,45 @@
 
 namespace murmex {
 
-std::unique_ptr<X11FocusedWindow> X11FocusedWindow::open(const char* display, std::string* error) {
-    std::unique_ptr<x11::Connection> connection = x11::Connection::open(display, false, error);
-    if (!connection) return nullptr;
+std::unique_ptr<X11FocusedWindow> X11FocusedWindow::open(const char* display, std::string*) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return std::unique_ptr<X11FocusedWindow>(
-        new X11FocusedWindow(std::move(connection), wayland && *wayland));
+        new X11FocusedWindow(display ? display : "", wayland && *wayland));
 }
 
-X11FocusedWindow::X11FocusedWindow(std::unique_ptr<x11::Connection> connection, bool onWayland)
-    : connection_(std::move(connection)), onWayland_(onWayland) {}
+X11FocusedWindow::X11FocusedWindow(std::string display, bool onWayland)
+    : display_(std::move(display)), onWayland_(onWayland) {}
+
+x11::Connection* X11FocusedWindow::connection() {
+    if (!opened_) {
+        opened_ = true;
+        connection_ = x11::Connection::open(display_.empty() ? nullptr : display_.c_str(), false, nullptr);
+    }
+    return connection_ && !connection_->broken() ? connection_.get() : nullptr;
+}
 
 X11FocusedWindow::~X11FocusedWindow() = default;
 
 unsigned long X11FocusedWindow::focusWindow() {
-    if (connection_->broken()) return None;
-    Display* dpy = connection_->display();
+    x11::Connection* c = connection();
+    if (!c) return None;
+    Display* dpy = c->display();
     Window focus = None;
     int revert = 0;
     XGetInputFocus(dpy, &focus, &revert);
-    if (connection_->broken() || focus == PointerRoot || focus == DefaultRootWindow(dpy)) return None;
+    if (c->broken() || focus == PointerRoot || focus == DefaultRootWindow(dpy)) return None;
     return focus;
 }
 
 bool X11FocusedWindow::typingReachesFocus() {
-    return !onWayland_ || focusWindow() != None;
+    if (!onWayland_) return true;
+    return !connection() || focusWindow() != None;
 }
 
 std::optional<std::uint64_t> X11FocusedWindow::topLevel() {
     const Window focus = focusWindow();
     if (focus == None) return std::nullopt;
-    Display* dpy = connection_->display();
+    Display* dpy = connection_->display();  // open: focusWindow() found a window
     const Window root = DefaultRootWindow(dpy);
     // Up to the child of the root. A window destroyed meanwhile makes
     // XQueryTree fail: then nothing can be told this time.

@@ -18,8 +18,10 @@ class Connection;
 
 class X11FocusedWindow final : public FocusedWindow {
 public:
-    // Opens the display by name (nullptr: $DISPLAY); nullptr and the reason in
-    // `error` when it cannot be opened.
+    // For the display by name (nullptr: $DISPLAY). The connection opens at the
+    // first question, so that the program's start does not wait for it; while
+    // it cannot be opened, no window can be told and typing counts as reaching
+    // the focus. Never fails: `error` is left alone.
     static std::unique_ptr<X11FocusedWindow> open(const char* display, std::string* error);
     ~X11FocusedWindow() override;
     X11FocusedWindow(const X11FocusedWindow&) = delete;
@@ -34,12 +36,16 @@ public:
     bool typingReachesFocus() override;
 
 private:
-    X11FocusedWindow(std::unique_ptr<x11::Connection> connection, bool onWayland);
+    X11FocusedWindow(std::string display, bool onWayland);
+    // The connection, opened on first use; nullptr when it cannot be.
+    x11::Connection* connection();
     // The window with the input focus; None for None, PointerRoot and the root.
     unsigned long focusWindow();
 
-    std::unique_ptr<x11::Connection> connection_;
+    std::string display_;  // empty: $DISPLAY
     bool onWayland_;
+    bool opened_ = false;
+    std::unique_ptr<x11::Connection> connection_;
 };
 
 }  // namespace murmex

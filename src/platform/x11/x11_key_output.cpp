@@ -36,14 +36,35 @@ std::optional<std::string> x11DisplayProblem() {
     return std::nullopt;
 }
 
+struct X11KeyOutput::CachedKeymap {
+    x11::Keymap xkb;
+};
+
 std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
     auto connection = x11::Connection::open(display, true, error);
     if (!connection) return nullptr;
+    // Told of every change of the keymap, so that it is fetched only then.
+    const unsigned events = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
+    XkbSelectEvents(connection->display(), XkbUseCoreKbd, events, events);
     return std::unique_ptr<X11KeyOutput>(new X11KeyOutput(std::move(connection)));
 }
 
 X11KeyOutput::X11KeyOutput(std::unique_ptr<x11::Connection> connection)
-    : connection_(std::move(connection)) {}
+    : connection_(std::move(connection)), keymap_(std::make_unique<CachedKeymap>()) {}
+
+_XkbDesc* X11KeyOutput::keymap() {
+    if (connection_->broken()) return nullptr;
+    Display* dpy = connection_->display();
+    // After the round trip every change made so far, by anyone, has been told.
+    XSync(dpy, False);
+    while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == MappingNotify || event.type == connection_->xkbEventType()) keymap_->xkb.reset();
+    }
+    if (!keymap_->xkb) keymap_->xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
+    return keymap_->xkb.get();
+}
 
 X11KeyOutput::~X11KeyOutput() {
     for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
@@ -58,14 +79,10 @@ bool X11KeyOutput::sync() {
 
 std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
     if (connection_->broken()) return x11::emptyLayout();
-    Display* dpy = connection_->display();
-    // Nobody reads this connection's events (every client gets the mapping
-    // changes, ours included): drop them so that they do not pile up.
-    XSync(dpy, True);
-    XkbStateRec state{};
-    if (XkbGetState(dpy, XkbUseCoreKbd, &state) != Success) return x11::emptyLayout();
-    x11::Keymap xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
+    const XkbDescRec* xkb = keymap();
     if (!xkb) return x11::emptyLayout();
+    XkbStateRec state{};
+    if (XkbGetState(connection_->display(), XkbUseCoreKbd, &state) != Success) return x11::emptyLayout();
     return x11::layoutFromKeymap(*xkb, state.group);
 }
 
@@ -76,11 +93,11 @@ LiveKeyboard X11KeyOutput::liveState() {
     if (XkbGetState(connection_->display(), XkbUseCoreKbd, &state) == Success)
         live.capsLock = (state.locked_mods & LockMask) != 0;
     std::vector<bool> down = connection_->keysDown();
-    x11::Keymap xkb = x11::fetchKeymap(*connection_, 0);
+    XkbDescRec* xkb = keymap();
     if (!xkb) return live;
     for (KeyCode key = xkb->min_key_code; key <= xkb->max_key_code; ++key) {
         if (!down[key]) continue;
-        int groups = XkbKeyNumGroups(xkb.get(), key);
+        int groups = XkbKeyNumGroups(xkb, key);
         for (int group = 0; group < groups; ++group)
             if (isHeldModifier(x11::keysymAt(*xkb, key, group, 0))) {
                 live.heldModifiers.push_back(key);

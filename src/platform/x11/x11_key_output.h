@@ -9,6 +9,8 @@
 
 #include "core/keys.h"
 
+struct _XkbDesc;  // Xlib's XkbDescRec
+
 namespace murmex {
 
 namespace x11 {
@@ -45,10 +47,17 @@ public:
     bool sync();
 
 private:
+    struct CachedKeymap;
+
     explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
     bool sendUnflushed(const Step& step, int delayMs);
+    // The server's keymap, fetched again only once the server has told of a
+    // change (ours, binding a spare key, included); nullptr when it cannot be
+    // read.
+    _XkbDesc* keymap();
 
     std::unique_ptr<x11::Connection> connection_;
+    std::unique_ptr<CachedKeymap> keymap_;
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;
 };
