@@ -2,7 +2,8 @@
 # Runs the benchmarks and prints their figures:
 #   typing  fidelity and time per message into xterm, beside `xdotool type`
 #   timer   accuracy of the send timer at rate 1, beside a plain QTimer
-#   quick save  loading and saving a 100,000-line file, beside plain file I/O
+#   quick save  loading and saving a 100,000-line file and files at the 64 MiB
+#               limit, beside plain file I/O
 # Builds the default preset first. Needs no display: it starts its own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
