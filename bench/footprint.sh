@@ -12,7 +12,9 @@
 #     rounds that start each program once; the splash that follows the main
 #     window does not count): target <= 1.1 x the same-widgets reference
 #   - resident memory once started and settled (median of 5): target <= 1.05 x
-#   - CPU used over SECONDS of talking at rate 1, while the references idle:
+#   - CPU used over SECONDS of talking at rate 1 under a window manager (so
+#     that the main window is minimised, as on a desktop), while the
+#     references idle:
 #     target <= 1.5 x the same-widgets reference's idle CPU. The X server's
 #     share is shown beside: the program leaves the pauses between key events
 #     to the server
@@ -85,12 +87,22 @@ t_ref=$(median_of minimal 2); m_ref=$(median_of minimal 3)
 t_text=$(median_of text 2); m_text=$(median_of text 3)
 
 # Idle for a while, then talking for a while: load the quick-save file, then
-# F12 from the terminal. The references idle throughout.
+# F12 from the terminal. The references idle throughout. A window manager runs
+# from here on, as on a desktop: without one the main window cannot minimise
+# while talking, and the program would be charged for repainting its list. (It
+# starts once the windows are mapped: wait_mapped watches the root window's
+# children, which a window manager's frames would hide.)
 out="$xs_dir/typed.txt"
 read -r _ pid < <("$wait_mapped" "$xs_main_title" "$app_dir/murmex-pro")
 read -r _ ref_pid < <("$wait_mapped" "Minimal Qt window" "$minimal")
 read -r _ same_pid < <("$wait_mapped" "$same_title" "$same")
 xs_pids+=("$pid" "$ref_pid" "$same_pid")
+openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
+xs_pids+=($!)
+for i in $(seq 1 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.1
+done
 sleep 3
 i0=$(cpu_ns "$pid"); j0=$(cpu_ns "$same_pid"); q0=$(date +%s.%N)
 sleep "$idle_seconds"

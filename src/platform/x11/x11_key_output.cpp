@@ -31,8 +31,10 @@ std::optional<std::string> x11DisplayProblem() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name)
         return std::string("there is no X display to show the window on (DISPLAY is not set)");
-    std::string error;
-    if (!x11::Connection::open(nullptr, false, &error)) return error;
+    // Only whether a server answers: the back ends check its extensions later.
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return std::string("cannot open X display \"") + name + "\"";
+    XCloseDisplay(dpy);
     return std::nullopt;
 }
 
