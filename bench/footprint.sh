@@ -97,12 +97,7 @@ read -r _ pid < <("$wait_mapped" "$xs_main_title" "$app_dir/murmex-pro")
 read -r _ ref_pid < <("$wait_mapped" "Minimal Qt window" "$minimal")
 read -r _ same_pid < <("$wait_mapped" "$same_title" "$same")
 xs_pids+=("$pid" "$ref_pid" "$same_pid")
-openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
-xs_pids+=($!)
-for i in $(seq 1 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-  sleep 0.1
-done
+xs_start_wm
 sleep 3
 i0=$(cpu_ns "$pid"); j0=$(cpu_ns "$same_pid"); q0=$(date +%s.%N)
 sleep "$idle_seconds"

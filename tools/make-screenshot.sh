@@ -24,9 +24,8 @@ printf '%s\r\n' "glow1:wave:Selling lobsters, 200 each!" "cyan:Anyone up for a q
 "$app/murmex-pro" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xs_window_named "^$xs_main_title\$" 30 "$pid") || { cat "$xs_dir/program.log"; exit 1; }
-sleep 2.5  # past the splash
-xs_focus "$main"
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
 xdotool key ctrl+o
 sleep 0.3
 xdotool key Home Down  # the second message selected

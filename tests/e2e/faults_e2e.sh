@@ -39,9 +39,8 @@ start_program() {  # QUICKSAVE_BYTES
   env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
   pid=$!
   xs_pids+=($pid)
-  main=$(xs_window_named "^$xs_main_title\$" 30 "$pid") || { fail "no main window"; cat "$app/program.log"; return 1; }
-  sleep 2.5  # the splash closes itself after 2 s
-  xs_focus "$main"
+  xs_open_main "$pid" "$app/program.log" || { fail "no main window"; return 1; }
+  main=$xs_main
   xdotool key ctrl+o
   sleep 0.3
 }
@@ -168,9 +167,8 @@ cp "$app/quicksave.txt" "$xs_dir/quicksave.before"
 (ulimit -f 60 && exec "$app/$(basename "$program")") >"$app/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xs_window_named "^$xs_main_title\$" 30 "$pid") || fail "no main window"
-sleep 2.5
-xs_focus "$main"
+xs_open_main "$pid" "$app/program.log" || fail "no main window"
+main=$xs_main
 xdotool key ctrl+o
 sleep 0.5
 xdotool key ctrl+o  # 240 lines now: more than the limit lets the file hold

@@ -34,9 +34,8 @@ xs_sink_terminal "$out"
 "$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xs_window_named "^$xs_main_title\$" 30 "$pid")
-sleep 2.5  # the splash closes itself after 2 s
-xs_focus "$main"
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
 xdotool key ctrl+o
 # Tools opens on Settings; the item below it is Keep to the Game Window.
 xdotool key alt+t

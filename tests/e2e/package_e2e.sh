@@ -57,9 +57,8 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups \
   "$root/usr/bin/murmex-pro" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xs_window_named "^$xs_main_title\$" 30 "$pid") || { cat "$xs_dir/program.log"; exit 1; }
-sleep 2.5  # past the splash
-xs_focus "$main"
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
 xdotool key ctrl+o
 sleep 0.3
 xs_focus "$xs_term"

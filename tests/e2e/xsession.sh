@@ -26,14 +26,18 @@ xs_start() {
   # there, so sessions side by side do not see each other's program.
   export XDG_RUNTIME_DIR="$xs_dir/runtime"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  if [ -z "${XS_NO_WM:-}" ]; then
-    openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
-    xs_pids+=($!)
-    for i in $(seq 1 50); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
-      sleep 0.1
-    done
-  fi
+  [ -n "${XS_NO_WM:-}" ] || xs_start_wm
+}
+
+# Starts openbox on the session's display and waits until it manages windows.
+xs_start_wm() {
+  local i
+  openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
+  xs_pids+=($!)
+  for i in $(seq 1 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+    sleep 0.1
+  done
 }
 
 # Starts xterm running `cat` into the given file, each key as it comes (no
@@ -79,6 +83,15 @@ xs_window_named() {  # PATTERN [TIMEOUT] [PID]
     sleep 0.1
   done
   return 1
+}
+
+# Waits for the main window of the program PID, past its splash (which closes
+# itself after 2 s), and gives it the focus; fails with what the program
+# printed to LOG when no main window comes. Sets xs_main to its window id.
+xs_open_main() {  # PID LOG
+  xs_main=$(xs_window_named "^$xs_main_title\$" 30 "$1") || { echo "no main window; the program said:"; cat "$2"; return 1; }
+  sleep 2.5
+  xs_focus "$xs_main"
 }
 
 # Waits until a file has at least N lines; fails after a timeout in seconds.
