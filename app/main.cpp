@@ -94,6 +94,18 @@ std::optional<std::string> displayProblem(int argc, char** argv) {
     return x11DisplayProblem();
 }
 
+// Why nothing can be typed, when the window is on Wayland and there is no X
+// display beside it: a Wayland desktop without Xwayland. Said in words the
+// user can act on, not as an X error about an empty display name.
+std::optional<std::string> noXDisplayOnWayland() {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !QGuiApplication::platformName().startsWith("wayland"))
+        return std::nullopt;
+    return "Murmex Pro cannot type here: it types into X11 windows through Xwayland, and this "
+           "Wayland session has no X display (DISPLAY is not set). Install or turn on Xwayland (the "
+           "xwayland package on Debian and Ubuntu), or log in to an X11 session instead (for example "
+           "\"GNOME on Xorg\" on the login screen), then start Murmex Pro again.";
+}
+
 // Ends the program when its main window is destroyed from outside (a window
 // manager's "destroy", xdotool windowclose): Qt would go on without a window.
 class DestroyedWindowWatch final : public QAbstractNativeEventFilter {
@@ -173,6 +185,9 @@ int run(int argc, char** argv) {
     // The key back ends come after QApplication, whose display connection
     // they must not disturb.
     std::string error;
+#if !defined(_WIN32)
+    if (std::optional<std::string> problem = noXDisplayOnWayland()) return fail(*problem);
+#endif
     std::unique_ptr<PlatformKeyOutput> keyOutput = PlatformKeyOutput::open(nullptr, &error);
     if (!keyOutput) return fail("Keystrokes cannot be typed here: " + error);
     std::unique_ptr<PlatformKeyState> keyState = PlatformKeyState::open(nullptr, &error);
