@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -156,6 +157,14 @@ int fail(const std::string& what) {
     std::fprintf(stderr, "Murmex Pro: %s\n", what.c_str());
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromStdString(what), QMessageBox::Ok);
     box.exec();
+    // Qt 6.4's Wayland client can hang for good in its teardown when the box
+    // was closed with a key (its event thread waits on a read that never
+    // comes), and a copy that hangs keeps the one-copy lock. Nothing is held
+    // or bound yet and nothing is to be saved: end here.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     return 1;
 }
 
