@@ -14,6 +14,9 @@ packages=(
   imagemagick fonts-dejavu-core
   # a Java AWT text field to type into, as in a Java game client
   openjdk-17-jdk
+  # the Wayland test: Qt's Wayland platform, a headless compositor with its
+  # Xwayland, key presses on its virtual keyboard, a native Wayland terminal
+  qt6-wayland sway xwayland wtype foot
   # the Windows build and its tests: a cross compiler and Wine
   g++-mingw-w64-x86-64-posix wine wine64
   # Qt for Windows from Debian's source package (apt-get source), and the zip
