@@ -52,9 +52,14 @@ chmod 700 "$home/runtime"
 
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"
+# A fresh environment, but for the sanitizers' options when the suite runs under them.
+sanitizers=()
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!name:-}" ] || sanitizers+=("$name=${!name}")
+done
 setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" LANG=C.UTF-8 \
-  "$root/usr/bin/murmex-pro" >"$xs_dir/program.log" 2>&1 &
+  "${sanitizers[@]}" "$root/usr/bin/murmex-pro" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
 xs_open_main "$pid" "$xs_dir/program.log"
@@ -81,7 +86,7 @@ sleep 0.5
 [ -s "$data/quicksave.txt" ] || fail "Quick Save wrote nothing to $data"
 [ ! -e "$root/usr/bin/quicksave.txt" ] || fail "Quick Save wrote beside the program"
 kill -TERM "$pid"
-wait "$pid" || fail "the program did not end cleanly"
+wait "$pid" || { fail "the program did not end cleanly:"; cat "$xs_dir/program.log"; }
 "$keys_down" >/dev/null || fail "keys left down"
 
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
