@@ -65,6 +65,10 @@ fi
 # this test runs in, for one. sway_start adds the compositor's sockets.
 base_env=(HOME="$work/home" PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8
   XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config")
+# But for the sanitizers' options, when the suite runs under them.
+for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+  [ -z "${!name:-}" ] || base_env+=("$name=${!name}")
+done
 user_env=("${base_env[@]}")
 run_as() {
   "${as_user[@]}" env -i "${user_env[@]}" "$@"
@@ -300,7 +304,7 @@ compare_with_table "$typed" || status=1
 down=$(run_as DISPLAY="$x_display" "$work/app/keys-down") || fail "keys left down after stopping: $down"
 kill -TERM "$pid"
 wait_end "$pid" 10
-[ "$code" = 0 ] || fail "on SIGTERM the program ended with $code, want 0"
+[ "$code" = 0 ] || { fail "on SIGTERM the program ended with $code, want 0:"; cat "$work/program.log"; }
 down=$(run_as DISPLAY="$x_display" "$work/app/keys-down") || fail "keys left down after the program ended: $down"
 kill -TERM "$java_pid"
 wait "$java_pid" 2>/dev/null || true
