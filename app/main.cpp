@@ -201,8 +201,8 @@ int run(int argc, char** argv) {
     if (!keyOutput) return fail("Keystrokes cannot be typed here: " + error);
     std::unique_ptr<PlatformKeyState> keyState = PlatformKeyState::open(nullptr, &error);
     if (!keyState) return fail("The F12 key cannot be read here: " + error);
-    std::unique_ptr<PlatformFocusedWindow> focusedWindow = PlatformFocusedWindow::open(nullptr, &error);
-    if (!focusedWindow) return fail("The window with the focus cannot be told here: " + error);
+    // Never fails: on X11 its connection opens at the first tick.
+    const std::unique_ptr<PlatformFocusedWindow> focusedWindow = PlatformFocusedWindow::open(nullptr, &error);
 
     const NumberFormat numberFormat = userNumberFormat();
     ProgramValues values;
