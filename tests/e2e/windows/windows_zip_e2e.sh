@@ -72,9 +72,14 @@ appeared=$(date +%s.%N)
 # The splash: the program's other window, over the main window. (Wine names
 # every window of a program by the exe in WM_CLASS, and gives the splash, which
 # has no title of its own, the application's name.)
+# The main window is mapped a moment before the splash, so look for a while.
 splash=""
-for w in $(xdotool search --onlyvisible --class '^murmex-pro\.exe$' 2>/dev/null); do
-  [ "$w" != "$main" ] && splash=$w
+for _ in $(seq 1 20); do
+  for w in $(xdotool search --onlyvisible --class '^murmex-pro\.exe$' 2>/dev/null); do
+    [ "$w" != "$main" ] && splash=$w
+  done
+  [ -n "$splash" ] && break
+  sleep 0.1
 done
 if [ -z "$splash" ]; then
   fail "no splash window was seen over the main window"
