@@ -26,17 +26,6 @@ bool mayCountZero(std::string_view text) {
     return text.find("0}") != std::string_view::npos;
 }
 
-// A character right after "{}" is taken for the closing brace whenever a "}"
-// follows anywhere later: "{}x{}}" types "}}" and the x is lost. Strings with
-// such a pair are left out until the parser reads "{}" strictly.
-bool hasLooseEmptyBraces(std::string_view text) {
-    for (std::size_t at = text.find("{}"); at != std::string_view::npos; at = text.find("{}", at + 1)) {
-        if (at + 2 < text.size() && text[at + 2] != '}' && text[at + 2] != ' ' && text[at + 2] != '\t')
-            return true;
-    }
-    return false;
-}
-
 // Whether another letter in place of the one at `at` (one that is not the
 // same letter in the other case, which key names ignore) changes the key
 // events or makes the string malformed.
@@ -56,7 +45,7 @@ bool letterCounts(std::string& text, std::size_t at, const ParsedKeyString& pars
 // of each of its first two words, where a misreading of what comes before
 // shows, and one that the input's bytes choose, so that any can be.
 void checkLettersType(std::string_view input, const ParsedKeyString& parsed) {
-    if (!parsed.ok() || mayCountZero(input) || hasLooseEmptyBraces(input)) return;
+    if (!parsed.ok() || mayCountZero(input)) return;
     std::string text(input);
     std::size_t letters = 0;
     std::size_t sum = 0;

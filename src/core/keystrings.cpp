@@ -220,7 +220,11 @@ private:
             fail(open, "a '{' is never closed");
             return;
         }
-        // text_[k] == '}'
+        // "{}" names '}' only when the brace that closes it, or a count, comes next.
+        if (text_[k] != '}') {
+            fail(k, "only a count of digits may follow the key name, directly before '}'");
+            return;
+        }
         std::optional<KeyEvent> event;
         std::u32string cps = decodeUtf8(name);
         if (cps.size() == 1) {

@@ -54,6 +54,7 @@ TEST(KeyStringTest, RejectsMalformedStrings) {
         "++a",       "C++",       "+(a+b)",     "^(a^b)",     "%%",        "((((a))))",
         ")",         "(a",        "a)b",        "{SPACE}",    "{WIN}",     "{F17}",
         "{F0}",      "{ab}",      "{}a",        "hi :)",      "{ENTER\t}", "{ 3}",
+        "{}x{}}",    "{}a}",
     };
     for (const char* text : malformed) {
         ParsedKeyString parsed = parseKeyString(text);
