@@ -35,20 +35,11 @@ bool isMessage(std::string_view text) {
     return isValidUtf8(text) && text.find('\0') == std::string_view::npos && !isBlank(text);
 }
 
-// A first message that begins with U+FEFF is written as UTF-8 whose first
-// bytes are those of a byte-order mark, and the reader drops them: such a list
-// comes back without that character. It is still saved and read here, but not
-// compared, until the writer keeps it apart from a byte-order mark.
-bool startsLikeByteOrderMark(const std::vector<std::string>& messages) {
-    return !messages.empty() && messages.front().starts_with("\xEF\xBB\xBF");
-}
-
 void checkSavedAndReadBack(const std::vector<std::string>& messages, std::string_view input) {
     const std::string file = encodeQuickSave(messages, codePage);
     check(file.empty() == messages.empty(), "an empty file for messages, or the reverse", input);
     check(file.empty() || file.ends_with("\r\n"), "a file whose last line has no CR LF", input);
     const std::vector<std::string> readBack = decodeQuickSave(file, codePage);
-    if (startsLikeByteOrderMark(messages)) return;
     check(readBack == messages, "messages that do not read back as saved", input);
 }
 

@@ -126,6 +126,10 @@ TEST(EncodeQuickSaveTest, WritesTheExactBytes) {
         {"1252 bytes that would read as UTF-16 BE", {"\u00FE\u00FF", "a"}, "\xC3\xBE\xC3\xBF\r\na\r\n"},
         {"the same bytes later in the file are 1252", {"a", "\u00FF\u00FE"}, "a\r\n\xFF\xFE\r\n"},
         {"CR and LF inside a message are written as they are", {"a\rb\nc"}, "a\rb\nc\r\n"},
+        // The reader drops one byte-order mark, and only at the start.
+        {"a first message that begins with U+FEFF gets a byte-order mark before it",
+         {"\uFEFFhi", "\uFEFF\xFF"},
+         "\xEF\xBB\xBF\xEF\xBB\xBFhi\r\n\xEF\xBB\xBF\xEF\xBF\xBD\r\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(escaped(encodeQuickSave(c.messages, cp1252)), escaped(c.bytes)) << c.name;
@@ -275,6 +279,7 @@ TEST(QuickSaveRoundTripTest, GivesBackTheSameMessages) {
         {"\u00EF\u00BB\u00BF first, as 1252 would write a byte-order mark", "\u00C3\u00A9"},
         {"\u00FF\u00FE first, as 1252 would write a UTF-16 one", "\t"},
         {"\u00FE\u00FF", "x"},
+        {"\uFEFF first", "\uFEFF"},
     };
     for (const Messages& messages : lists)
         EXPECT_EQ(escaped(decodeQuickSave(encodeQuickSave(messages, cp1252), cp1252)), escaped(messages));
