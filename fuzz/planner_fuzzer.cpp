@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes through the key-string parser and the planner on
-// several layouts and stops at the first stream that would leave a key held,
+// one of several layouts and starting states, and stops at the first stream that would leave a key held,
 // a spare key bound, or a modifier of the string unreleased.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -15,9 +16,9 @@ using namespace murmex;
 
 namespace {
 
-// A repeat count types up to 1000 keys from a few bytes, and every key is
-// planned 15 times: one input of 512 bytes can take 2 s, one of 4096 bytes
-// 16 s. Longer inputs (run.sh gives none) are not planned at all.
+// A repeat count types up to 1000 keys from a few bytes: one input of 4096
+// bytes can take a second. Longer inputs (run.sh gives none) are not planned
+// at all.
 constexpr std::size_t kMaxInput = 4096;
 
 const FakeLayout kLayouts[] = {
@@ -44,16 +45,20 @@ const PlanContext kContexts[] = {
 
 }  // namespace
 
+// The last byte picks the layout and the starting state, the bytes before it
+// are the message (the order LLVM's FuzzedDataProvider takes them in): one
+// plan for each input instead of one for each of the fifteen pairs, so that
+// the fuzzer tries fifteen times as many messages in the same time, and a
+// mutation of that byte alone tries the same message on another pair.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > kMaxInput) return 0;
-    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    if (size == 0 || size > kMaxInput) return 0;
+    const std::size_t pair = data[size - 1] % (std::size(kLayouts) * std::size(kContexts));
+    const std::string_view input(reinterpret_cast<const char*>(data), size - 1);
+    const FakeLayout& layout = kLayouts[pair / std::size(kContexts)];
+    const PlanContext& context = kContexts[pair % std::size(kContexts)];
 
     const fuzz::CheckedKeys keys = fuzz::checkedKeys(input);
-    for (const FakeLayout& layout : kLayouts) {
-        for (const PlanContext& c : kContexts) {
-            const std::vector<Step> steps = planKeys(keys.message.events, layout, c);
-            fuzz::check(isBalanced(steps, c.releaseFirst), "unbalanced key stream", input);
-        }
-    }
+    const std::vector<Step> steps = planKeys(keys.message.events, layout, context);
+    fuzz::check(isBalanced(steps, context.releaseFirst), "unbalanced key stream", input);
     return 0;
 }

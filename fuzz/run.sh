@@ -27,7 +27,7 @@ targets=("$@")
 
 # Per target: the longest input and the dictionary. A key string or a setting
 # is one line of text; a quick-save file holds many.
-declare -A max_len=([keystring_fuzzer]=512 [planner_fuzzer]=512 [quicksave_fuzzer]=4096 [settings_fuzzer]=256)
+declare -A max_len=([keystring_fuzzer]=512 [planner_fuzzer]=513 [quicksave_fuzzer]=4096 [settings_fuzzer]=256)
 declare -A dict=([keystring_fuzzer]=keystring [planner_fuzzer]=keystring [quicksave_fuzzer]=quicksave
                  [settings_fuzzer]=settings)
 
@@ -51,7 +51,17 @@ for t in "${targets[@]}"; do
   findings=$build/fuzz/findings/$t
   log=$build/fuzz/logs/$t.log
   mkdir -p "$corpus" "$findings"
-  cp -n "$here/seeds/$t/"* "$corpus"/
+  if [ "$t" = planner_fuzzer ]; then
+    # The planner's input ends with a byte that picks its layout and starting
+    # state: the key-string seeds, each with such a byte, the fifteen in turn.
+    i=0
+    for seed in "$here/seeds/keystring_fuzzer/"*; do
+      [ -e "$corpus/${seed##*/}" ] || { cat "$seed"; printf "\\$(printf %03o $((i % 15)))"; } >"$corpus/${seed##*/}"
+      i=$((i + 1))
+    done
+  else
+    cp -n "$here/seeds/$t/"* "$corpus"/
+  fi
   start=$(date +%s.%N)
   status=0
   "$build/fuzz/$t" "${limit[@]}" -max_len="${max_len[$t]}" -dict="$here/dicts/${dict[$t]}.dict" \

@@ -1,20 +1,50 @@
 #include "core/planner.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace murmex {
 namespace {
 
+// The keys held at one moment: a handful at most, so a flat list searched from
+// end to end beats a tree, and it allocates once, not once for every key.
+template <typename T>
+class FewKeys {
+public:
+    FewKeys() { items_.reserve(8); }
+    template <typename It>
+    FewKeys(It begin, It end) : items_(begin, end) {}
+
+    bool contains(T key) const { return std::find(items_.begin(), items_.end(), key) != items_.end(); }
+    bool insert(T key) {
+        if (contains(key)) return false;
+        items_.push_back(key);
+        return true;
+    }
+    // Takes one copy of the key out; false when there was none.
+    bool erase(T key) {
+        auto it = std::find(items_.begin(), items_.end(), key);
+        if (it == items_.end()) return false;
+        *it = items_.back();
+        items_.pop_back();
+        return true;
+    }
+    bool empty() const { return items_.empty(); }
+    const std::vector<T>& items() const { return items_; }
+
+private:
+    std::vector<T> items_;
+};
+
 class Planner {
 public:
     Planner(const KeyboardLayout& layout, const Pacing& pacing)
-        : layout_(layout), pacing_(pacing), spares_(layout.spareKeys()) {
+        : layout_(layout), pacing_(pacing), altGr_(layout.altGrKeys()), spares_(layout.spareKeys()) {
         slots_.resize(spares_.size());
     }
 
     std::vector<Step> run(const std::vector<KeyEvent>& events, const PlanContext& context) {
+        // A character takes two to six steps; most take two.
+        steps_.reserve(2 * events.size() + context.releaseFirst.size() + 8);
         for (KeyCode key : context.releaseFirst) emit({Step::Kind::Up, key, 0, pacing_.modifierSettleMs});
         std::optional<KeyMapping> caps;
         if (context.capsLockOn) {
@@ -39,7 +69,8 @@ public:
             }
         }
         // Anything still down (only a malformed event list leaves some) goes up.
-        std::vector<KeyCode> still(downs_.begin(), downs_.end());
+        std::vector<KeyCode> still = downs_.items();
+        std::sort(still.begin(), still.end());
         for (KeyCode key : still) up(key, pacing_.modifierSettleMs);
         giveBackSpares();
         if (caps) tap(caps->key, false);
@@ -50,18 +81,18 @@ private:
     void emit(Step step) { steps_.push_back(step); }
 
     void down(KeyCode key, int pause, bool hotKey = false) {
-        if (!downs_.insert(key).second) return;  // already down: never pressed twice
+        if (!downs_.insert(key)) return;  // already down: never pressed twice
         emit({Step::Kind::Down, key, 0, pause, hotKey});
     }
 
     void up(KeyCode key, int pause, bool hotKey = false) {
-        if (downs_.erase(key) == 0) return;
+        if (!downs_.erase(key)) return;
         emit({Step::Kind::Up, key, 0, pause, hotKey});
     }
 
     void tap(KeyCode key, bool hotKey) {
         // A key the string already holds is pressed anew: up, then down again.
-        bool wasDown = downs_.count(key) != 0;
+        bool wasDown = downs_.contains(key);
         if (wasDown) up(key, pacing_.keyGapMs);
         down(key, pacing_.keyHoldMs, hotKey);
         up(key, pacing_.keyGapMs, hotKey);
@@ -83,17 +114,21 @@ private:
     }
 
     void pressWithLevels(const KeyMapping& m, bool hotKey) {
-        std::vector<KeyCode> extra;
+        // Pressed for this key alone, released after it in the reverse order.
+        const std::size_t firstExtra = extra_.size();
         auto hold = [&](KeyCode key) {
-            if (downs_.count(key)) return;
+            if (downs_.contains(key)) return;
             down(key, pacing_.modifierSettleMs);
-            extra.push_back(key);
+            extra_.push_back(key);
         };
         if (m.altGr)
-            for (KeyCode key : layout_.altGrKeys()) hold(key);
+            for (KeyCode key : altGr_) hold(key);
         if (m.shift && !shiftHeldByString_) hold(layout_.modifierKey(Modifier::Shift));
         tap(m.key, hotKey);
-        for (auto it = extra.rbegin(); it != extra.rend(); ++it) up(*it, pacing_.modifierSettleMs);
+        while (extra_.size() > firstExtra) {
+            up(extra_.back(), pacing_.modifierSettleMs);
+            extra_.pop_back();
+        }
     }
 
     struct Slot {
@@ -139,10 +174,12 @@ private:
 
     const KeyboardLayout& layout_;
     const Pacing& pacing_;
+    const std::vector<KeyCode> altGr_;
     std::vector<KeyCode> spares_;
     std::vector<Slot> slots_;
     std::size_t useCounter_ = 0;
-    std::set<KeyCode> downs_;
+    FewKeys<KeyCode> downs_;
+    std::vector<KeyCode> extra_;
     bool shiftHeldByString_ = false;
     std::vector<Step> steps_;
 };
@@ -155,34 +192,30 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
 }
 
 bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst) {
-    std::set<KeyCode> down;
-    std::set<KeyCode> bound;
-    std::set<std::uint32_t> unicodeDown;
-    std::multiset<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
+    FewKeys<KeyCode> down;
+    FewKeys<KeyCode> bound;
+    FewKeys<std::uint32_t> unicodeDown;
+    FewKeys<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Kind::Down:
-            if (!down.insert(s.key).second) return false;
+            if (!down.insert(s.key)) return false;
             break;
         case Step::Kind::Up:
-            if (down.erase(s.key) == 0) {
-                auto it = mayRelease.find(s.key);
-                if (it == mayRelease.end()) return false;
-                mayRelease.erase(it);
-            }
+            if (!down.erase(s.key) && !mayRelease.erase(s.key)) return false;
             break;
         case Step::Kind::Bind:
-            if (down.count(s.key)) return false;  // never rebind a key that is down
+            if (down.contains(s.key)) return false;  // never rebind a key that is down
             bound.insert(s.key);
             break;
         case Step::Kind::Unbind:
-            if (down.count(s.key) || bound.erase(s.key) == 0) return false;
+            if (down.contains(s.key) || !bound.erase(s.key)) return false;
             break;
         case Step::Kind::UnicodeDown:
-            if (!unicodeDown.insert(s.symbol).second) return false;
+            if (!unicodeDown.insert(s.symbol)) return false;
             break;
         case Step::Kind::UnicodeUp:
-            if (unicodeDown.erase(s.symbol) == 0) return false;
+            if (!unicodeDown.erase(s.symbol)) return false;
             break;
         case Step::Kind::Wait: break;
         }
