@@ -1,6 +1,8 @@
 #include "platform/x11/x11_key_output.h"
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -38,34 +40,90 @@ std::optional<std::string> x11DisplayProblem() {
     return std::nullopt;
 }
 
-struct X11KeyOutput::CachedKeymap {
+namespace {
+
+// A layout that many messages share: the keymap and the group it was read
+// for stay the same between most messages, and reading it costs more than
+// the typing of a short message.
+class SharedLayout final : public KeyboardLayout {
+public:
+    explicit SharedLayout(std::shared_ptr<const KeyboardLayout> layout) : layout_(std::move(layout)) {}
+    KeyMapping mapChar(char32_t ch) const override { return layout_->mapChar(ch); }
+    KeyMapping mapKey(NamedKey key) const override { return layout_->mapKey(key); }
+    KeyCode modifierKey(Modifier m) const override { return layout_->modifierKey(m); }
+    std::vector<KeyCode> altGrKeys() const override { return layout_->altGrKeys(); }
+    std::vector<KeyCode> spareKeys() const override { return layout_->spareKeys(); }
+
+private:
+    std::shared_ptr<const KeyboardLayout> layout_;
+};
+
+}  // namespace
+
+// What the server has told of the keyboard: its keymap, and its group and
+// locked modifiers, followed through XKB's state news from the moment they
+// were read. Each is read again only once the server tells of a change.
+struct X11KeyOutput::KeyboardNews {
     x11::Keymap xkb;
+    bool stateKnown = false;
+    int group = 0;
+    unsigned lockedMods = 0;
+    unsigned long stateSerial = 0;  // state news older than the reading are left out
+    std::shared_ptr<const KeyboardLayout> layout;  // of xkb for layoutGroup
+    int layoutGroup = 0;
 };
 
 std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
     auto connection = x11::Connection::open(display, true, error);
     if (!connection) return nullptr;
-    // Told of every change of the keymap, so that it is fetched only then.
+    // Told of every change of the keymap, and of the group and the locked
+    // modifiers (not of Shift and the others going up and down as we type).
+    Display* dpy = connection->display();
     const unsigned events = XkbMapNotifyMask | XkbNewKeyboardNotifyMask;
-    XkbSelectEvents(connection->display(), XkbUseCoreKbd, events, events);
+    XkbSelectEvents(dpy, XkbUseCoreKbd, events, events);
+    const unsigned long state = XkbGroupStateMask | XkbModifierLockMask;
+    XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask, state);
     return std::unique_ptr<X11KeyOutput>(new X11KeyOutput(std::move(connection)));
 }
 
 X11KeyOutput::X11KeyOutput(std::unique_ptr<x11::Connection> connection)
-    : connection_(std::move(connection)), keymap_(std::make_unique<CachedKeymap>()) {}
+    : connection_(std::move(connection)), news_(std::make_unique<KeyboardNews>()) {}
 
-_XkbDesc* X11KeyOutput::keymap() {
-    if (connection_->broken()) return nullptr;
+bool X11KeyOutput::catchUp(bool roundTrip) {
+    if (connection_->broken()) return false;
     Display* dpy = connection_->display();
-    // After the round trip every change made so far, by anyone, has been told.
-    XSync(dpy, False);
-    while (XPending(dpy) > 0) {
+    // After a round trip every change made so far, by anyone, has been told.
+    if (roundTrip) XSync(dpy, False);
+    KeyboardNews& news = *news_;
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(dpy, &event);
-        if (event.type == MappingNotify || event.type == connection_->xkbEventType()) keymap_->xkb.reset();
+        if (event.type == MappingNotify) {
+            news.xkb.reset();
+        } else if (event.type == connection_->xkbEventType()) {
+            const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+            if (xkbEvent.any.xkb_type != XkbStateNotify) {
+                news.xkb.reset();
+            } else if (xkbEvent.state.serial >= news.stateSerial) {
+                news.group = xkbEvent.state.group;
+                news.lockedMods = xkbEvent.state.locked_mods;
+            }
+        }
     }
-    if (!keymap_->xkb) keymap_->xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
-    return keymap_->xkb.get();
+    if (!news.xkb) {
+        news.xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
+        news.layout.reset();
+    }
+    if (!news.stateKnown && !connection_->broken()) {
+        news.stateSerial = NextRequest(dpy);
+        XkbStateRec state{};
+        if (XkbGetState(dpy, XkbUseCoreKbd, &state) == Success) {
+            news.stateKnown = true;
+            news.group = state.group;
+            news.lockedMods = state.locked_mods;
+        }
+    }
+    return news.xkb && news.stateKnown && !connection_->broken();
 }
 
 X11KeyOutput::~X11KeyOutput() {
@@ -80,23 +138,23 @@ bool X11KeyOutput::sync() {
 }
 
 std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
-    if (connection_->broken()) return x11::emptyLayout();
-    const XkbDescRec* xkb = keymap();
-    if (!xkb) return x11::emptyLayout();
-    XkbStateRec state{};
-    if (XkbGetState(connection_->display(), XkbUseCoreKbd, &state) != Success) return x11::emptyLayout();
-    return x11::layoutFromKeymap(*xkb, state.group);
+    if (!catchUp(true)) return x11::emptyLayout();
+    KeyboardNews& news = *news_;
+    if (!news.layout || news.layoutGroup != news.group) {
+        news.layout = x11::layoutFromKeymap(*news.xkb, news.group);
+        news.layoutGroup = news.group;
+    }
+    return std::make_unique<SharedLayout>(news.layout);
 }
 
 LiveKeyboard X11KeyOutput::liveState() {
     LiveKeyboard live;
     if (connection_->broken()) return live;
-    XkbStateRec state{};
-    if (XkbGetState(connection_->display(), XkbUseCoreKbd, &state) == Success)
-        live.capsLock = (state.locked_mods & LockMask) != 0;
+    // A round trip of its own: the news before its answer is in already.
     std::vector<bool> down = connection_->keysDown();
-    XkbDescRec* xkb = keymap();
-    if (!xkb) return live;
+    if (!catchUp(false)) return live;
+    live.capsLock = (news_->lockedMods & LockMask) != 0;
+    XkbDescRec* xkb = news_->xkb.get();
     for (KeyCode key = xkb->min_key_code; key <= xkb->max_key_code; ++key) {
         if (!down[key]) continue;
         int groups = XkbKeyNumGroups(xkb, key);

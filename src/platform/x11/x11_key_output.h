@@ -9,8 +9,6 @@
 
 #include "core/keys.h"
 
-struct _XkbDesc;  // Xlib's XkbDescRec
-
 namespace murmex {
 
 namespace x11 {
@@ -47,17 +45,18 @@ public:
     bool sync();
 
 private:
-    struct CachedKeymap;
+    struct KeyboardNews;
 
     explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
     bool sendUnflushed(const Step& step, int delayMs);
-    // The server's keymap, fetched again only once the server has told of a
-    // change (ours, binding a spare key, included); nullptr when it cannot be
-    // read.
-    _XkbDesc* keymap();
+    // Takes in what the server has told of the keyboard since the last call
+    // (after a round trip of its own when `roundTrip`), and reads again what
+    // it told had changed (a spare key bound by us included); false when the
+    // keymap or the keyboard's state cannot be read.
+    bool catchUp(bool roundTrip);
 
     std::unique_ptr<x11::Connection> connection_;
-    std::unique_ptr<CachedKeymap> keymap_;
+    std::unique_ptr<KeyboardNews> news_;
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;
 };
