@@ -327,8 +327,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
     // No resize comes on minimising, and restoring may bring none either.
-    if (event->type() == QEvent::WindowStateChange) applyLayout();
+    applyLayout();
+    // Talking selects a message each tick while the window is minimised: the
+    // list then works out no regions to repaint, and is painted whole when
+    // the window comes back.
+    listWidget_->setUpdatesEnabled(!isMinimized());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
