@@ -1,6 +1,7 @@
 #include "platform/x11/x11_key_state.h"
 
 #include <X11/extensions/XInput2.h>
+#include <poll.h>
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_keysyms.h"
@@ -76,8 +77,21 @@ bool X11KeyState::isDown(NamedKey key) {
     return false;
 }
 
+bool X11KeyState::anythingNew() {
+    Display* dpy = connection_->display();
+    // A request sent since the last read may have read news into Xlib's
+    // buffers, where the socket no longer shows it.
+    if (NextRequest(dpy) != requestAtLastRead_ || XEventsQueued(dpy, QueuedAlready) > 0) return true;
+    pollfd socket{ConnectionNumber(dpy), POLLIN, 0};
+    return ::poll(&socket, 1, 0) != 0;  // on an error too: Xlib's read then finds it
+}
+
 void X11KeyState::readEvents() {
     Display* dpy = connection_->display();
+    // Most polls find nothing new, and one look at the socket costs a
+    // fraction of Xlib's read.
+    if (!anythingNew()) return;
+    requestAtLastRead_ = NextRequest(dpy);
     bool changed = false;
     bool devicesChanged = false;
     // One read of what has arrived; anything later waits for the next poll.

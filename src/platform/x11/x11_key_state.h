@@ -46,6 +46,8 @@ private:
     void readKeysDown();
     // Reads what has arrived: raw key events and news of keymap changes.
     void readEvents();
+    // False when nothing can have arrived since the last read.
+    bool anythingNew();
     bool keyDown(unsigned code) const;
 
     std::unique_ptr<x11::Connection> connection_;
@@ -57,6 +59,7 @@ private:
     static constexpr int kServerSource = -1;
     std::map<int, std::bitset<256>> down_;
     unsigned long keysDownSerial_ = 0;  // the request that read them
+    unsigned long requestAtLastRead_ = 0;  // the next request's number when events were last read
 };
 
 }  // namespace murmex
