@@ -1,5 +1,6 @@
 #include "platform/x11/x11_key_output.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -71,7 +72,12 @@ struct X11KeyOutput::KeyboardNews {
     unsigned long stateSerial = 0;  // state news older than the reading are left out
     std::shared_ptr<const KeyboardLayout> layout;  // of xkb for layoutGroup
     int layoutGroup = 0;
+    // The last round trip: the number of the request after it, and its time.
+    unsigned long afterRoundTrip = 0;
+    std::chrono::steady_clock::time_point roundTripAt;
 };
+
+constexpr std::chrono::milliseconds kRoundTripServes{10};
 
 std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
     auto connection = x11::Connection::open(display, true, error);
@@ -92,9 +98,17 @@ X11KeyOutput::X11KeyOutput(std::unique_ptr<x11::Connection> connection)
 bool X11KeyOutput::catchUp(bool roundTrip) {
     if (connection_->broken()) return false;
     Display* dpy = connection_->display();
-    // After a round trip every change made so far, by anyone, has been told.
-    if (roundTrip) XSync(dpy, False);
     KeyboardNews& news = *news_;
+    // After a round trip every change made so far, by anyone, has been told.
+    // The one that read the keys down for this message serves, when nothing
+    // has been sent since and it came back a moment ago.
+    const auto now = std::chrono::steady_clock::now();
+    const bool served = NextRequest(dpy) == news.afterRoundTrip && now - news.roundTripAt < kRoundTripServes;
+    if (!roundTrip || !served) {
+        if (roundTrip) XSync(dpy, False);
+        news.afterRoundTrip = NextRequest(dpy);
+        news.roundTripAt = now;
+    }
     while (XEventsQueued(dpy, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(dpy, &event);
