@@ -21,8 +21,8 @@
 #   - CPU used over IDLE seconds before talking, the program and the
 #     same-widgets reference both idle (for context)
 # CPU is the run time of every thread, in nanoseconds, from
-# /proc/PID/task/*/schedstat: clock ticks are too coarse for a program that
-# idles.
+# /proc/PID/task/*/schedstat, read every second: clock ticks are too coarse
+# for a program that idles.
 # Usage: bench/footprint.sh [BUILD_DIR] [SECONDS] [IDLE]   (60 and 10 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -50,7 +50,26 @@ cp "$program" "$app_dir/"
 printf 'glow1:wave:Hello there\r\nHow is everyone?\r\n+(gg) wp\r\n' >"$app_dir/quicksave.txt"
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f\n", s}'; }
+# The run time of every thread of each PID over SECONDS, in nanoseconds, one
+# line "PID NS" each. A thread that ends takes its run time out of /proc with
+# it (Qt's pooled threads end 30 s after their last task, within the talking),
+# so the threads are read every second, and each counts up to the last reading
+# it was seen in; a thread begun meanwhile counts from zero.
+cpu_over() {  # SECONDS PID...
+  local seconds=$1 i p t ns rest
+  shift
+  for i in $(seq 0 "$seconds"); do
+    for p in "$@"; do
+      for t in /proc/"$p"/task/*; do
+        read -r ns rest 2>/dev/null <"$t/schedstat" && echo "$i $p ${t##*/} $ns"
+      done
+    done
+    if [ "$i" -lt "$seconds" ]; then sleep 1; fi
+  done | awk '$1 == 0 {first[$2 " " $3] = $4} {last[$2 " " $3] = $4; pids[$2] = 1}
+    END {for (k in last) {split(k, a, " "); sum[a[1]] += last[k] - first[k]}
+         for (p in pids) printf "%s %.0f\n", p, sum[p]}'
+}
+cpu_of() { awk -v p="$2" '$1 == p {print $2}' <<<"$1"; }  # READINGS PID
 # Ends a copy and waits until it has gone (its parent, wait_mapped, has left
 # it to init), so that the next copy starts alone.
 stop() {
@@ -99,9 +118,9 @@ read -r _ same_pid < <("$wait_mapped" "$same_title" "$same")
 xs_pids+=("$pid" "$ref_pid" "$same_pid")
 xs_start_wm
 sleep 3
-i0=$(cpu_ns "$pid"); j0=$(cpu_ns "$same_pid"); q0=$(date +%s.%N)
-sleep "$idle_seconds"
-i1=$(cpu_ns "$pid"); j1=$(cpu_ns "$same_pid"); q1=$(date +%s.%N)
+q0=$(date +%s.%N)
+idle=$(cpu_over "$idle_seconds" "$pid" "$same_pid")
+q1=$(date +%s.%N)
 main=$(xdotool search --name "$xs_main_title" | head -n1)
 xdotool windowfocus --sync "$main" key ctrl+o
 xs_sink_terminal "$out"
@@ -109,16 +128,17 @@ xs_focus "$xs_term"
 xs_press_f12
 xs_wait_lines "$out" 1 20
 xvfb_pid=${xs_pids[0]}  # xs_start starts the server first
-c0=$(cpu_ns "$pid"); r0=$(cpu_ns "$ref_pid"); w0=$(cpu_ns "$same_pid"); x0=$(cpu_ns "$xvfb_pid"); s0=$(date +%s.%N)
-sleep "$seconds"
-c1=$(cpu_ns "$pid"); r1=$(cpu_ns "$ref_pid"); w1=$(cpu_ns "$same_pid"); x1=$(cpu_ns "$xvfb_pid"); s1=$(date +%s.%N)
+s0=$(date +%s.%N)
+talking=$(cpu_over "$seconds" "$pid" "$ref_pid" "$same_pid" "$xvfb_pid")
+s1=$(date +%s.%N)
 xs_press_f12
 lines=$(wc -l <"$out")
 
 awk -v t="$t_ours" -v ts="$t_same" -v tr="$t_ref" -v tt="$t_text" \
     -v m="$m_ours" -v ms="$m_same" -v mr="$m_ref" -v mt="$m_text" \
-    -v c="$((c1 - c0))" -v r="$((r1 - r0))" -v w="$((w1 - w0))" -v x="$((x1 - x0))" \
-    -v s0="$s0" -v s1="$s1" -v i="$((i1 - i0))" -v j="$((j1 - j0))" -v q0="$q0" -v q1="$q1" \
+    -v c="$(cpu_of "$talking" "$pid")" -v r="$(cpu_of "$talking" "$ref_pid")" \
+    -v w="$(cpu_of "$talking" "$same_pid")" -v x="$(cpu_of "$talking" "$xvfb_pid")" \
+    -v s0="$s0" -v s1="$s1" -v i="$(cpu_of "$idle" "$pid")" -v j="$(cpu_of "$idle" "$same_pid")" -v q0="$q0" -v q1="$q1" \
     -v lines="$lines" '
 function ratio(a, b) { return b > 0 ? sprintf("%.2f", a / b) : "n/a" }
 function verdict(a, b, target) { return b > 0 && a / b <= target ? "PASS" : "MISS" }
