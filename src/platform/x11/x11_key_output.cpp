@@ -69,7 +69,7 @@ struct X11KeyOutput::KeyboardNews {
     bool stateKnown = false;
     int group = 0;
     unsigned lockedMods = 0;
-    unsigned long stateSerial = 0;  // state news older than the reading are left out
+    unsigned long stateSerial = 0;                 // state news older than the reading are left out
     std::shared_ptr<const KeyboardLayout> layout;  // of xkb for layoutGroup
     int layoutGroup = 0;
     // The last round trip: the number of the request after it, and its time.

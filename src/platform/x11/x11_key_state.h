@@ -58,7 +58,7 @@ private:
     // to no known device (kServerSource) and goes up with a release from any.
     static constexpr int kServerSource = -1;
     std::map<int, std::bitset<256>> down_;
-    unsigned long keysDownSerial_ = 0;  // the request that read them
+    unsigned long keysDownSerial_ = 0;     // the request that read them
     unsigned long requestAtLastRead_ = 0;  // the next request's number when events were last read
 };
 
