@@ -1,38 +1,72 @@
 #include "core/planner.h"
 
 #include <algorithm>
+#include <array>
 
 namespace murmex {
 namespace {
 
 // The keys held at one moment: a handful at most, so a flat list searched from
-// end to end beats a tree, and it allocates once, not once for every key.
+// end to end beats a tree, and the first sixteen take no heap memory at all
+// (a message presses thousands of keys, and a tree allocates for each).
 template <typename T>
 class FewKeys {
 public:
-    FewKeys() { items_.reserve(8); }
+    FewKeys() = default;
     template <typename It>
-    FewKeys(It begin, It end) : items_(begin, end) {}
+    FewKeys(It begin, It end) {
+        for (; begin != end; ++begin) push(*begin);
+    }
 
-    bool contains(T key) const { return std::find(items_.begin(), items_.end(), key) != items_.end(); }
+    bool contains(T key) const { return find(key) != kNone; }
     bool insert(T key) {
         if (contains(key)) return false;
-        items_.push_back(key);
+        push(key);
         return true;
     }
     // Takes one copy of the key out; false when there was none.
     bool erase(T key) {
-        auto it = std::find(items_.begin(), items_.end(), key);
-        if (it == items_.end()) return false;
-        *it = items_.back();
-        items_.pop_back();
+        const std::size_t at = find(key);
+        if (at == kNone) return false;
+        slot(at) = slot(size_ - 1);
+        if (size_ > kInline) more_.pop_back();
+        --size_;
         return true;
     }
-    bool empty() const { return items_.empty(); }
-    const std::vector<T>& items() const { return items_; }
+    bool empty() const { return size_ == 0; }
+    std::vector<T> items() const {
+        std::vector<T> all;
+        all.reserve(size_);
+        for (std::size_t i = 0; i < size_; ++i) all.push_back(slot(i));
+        return all;
+    }
 
 private:
-    std::vector<T> items_;
+    static constexpr std::size_t kInline = 16;
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    T& slot(std::size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    const T& slot(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    // std::find, not a loop of our own: the fuzzers trace every comparison
+    // in our code, and the standard library's are left out of it.
+    std::size_t find(T key) const {
+        const auto inlineEnd = inline_.begin() + static_cast<std::ptrdiff_t>(std::min(size_, kInline));
+        const auto inInline = std::find(inline_.begin(), inlineEnd, key);
+        if (inInline != inlineEnd) return static_cast<std::size_t>(inInline - inline_.begin());
+        const auto inMore = std::find(more_.begin(), more_.end(), key);
+        return inMore != more_.end() ? kInline + static_cast<std::size_t>(inMore - more_.begin()) : kNone;
+    }
+    void push(T key) {
+        if (size_ < kInline)
+            inline_[size_] = key;
+        else
+            more_.push_back(key);
+        ++size_;
+    }
+
+    std::array<T, kInline> inline_{};
+    std::vector<T> more_;
+    std::size_t size_ = 0;
 };
 
 class Planner {
