@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes through the key-string parser and the planner on
-// one of several layouts and starting states, and stops at the first stream that would leave a key held,
-// a spare key bound, or a modifier of the string unreleased.
+// Feeds arbitrary bytes through the key-string parser and the planner on one
+// of several layouts and starting states, and stops at the first stream that
+// would leave a key held, a spare key bound, or a modifier of the string
+// unreleased.
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -48,7 +49,7 @@ const PlanContext kContexts[] = {
 // The last byte picks the layout and the starting state, the bytes before it
 // are the message (the order LLVM's FuzzedDataProvider takes them in): one
 // plan for each input instead of one for each of the fifteen pairs, so that
-// the fuzzer tries fifteen times as many messages in the same time, and a
+// the fuzzer tries several times as many messages in the same time, and a
 // mutation of that byte alone tries the same message on another pair.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0 || size > kMaxInput) return 0;

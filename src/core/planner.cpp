@@ -149,7 +149,6 @@ private:
 
     void pressWithLevels(const KeyMapping& m, bool hotKey) {
         // Pressed for this key alone, released after it in the reverse order.
-        const std::size_t firstExtra = extra_.size();
         auto hold = [&](KeyCode key) {
             if (downs_.contains(key)) return;
             down(key, pacing_.modifierSettleMs);
@@ -159,7 +158,7 @@ private:
             for (KeyCode key : altGr_) hold(key);
         if (m.shift && !shiftHeldByString_) hold(layout_.modifierKey(Modifier::Shift));
         tap(m.key, hotKey);
-        while (extra_.size() > firstExtra) {
+        while (!extra_.empty()) {
             up(extra_.back(), pacing_.modifierSettleMs);
             extra_.pop_back();
         }
@@ -213,7 +212,7 @@ private:
     std::vector<Slot> slots_;
     std::size_t useCounter_ = 0;
     FewKeys<KeyCode> downs_;
-    std::vector<KeyCode> extra_;
+    std::vector<KeyCode> extra_;  // modifiers held for the key being pressed; empty between keys
     bool shiftHeldByString_ = false;
     std::vector<Step> steps_;
 };

@@ -187,6 +187,7 @@ bool readsBackInTheCodePage(std::string_view eightBit) {
 // by its line end. The code page converts the whole text at once: line ends are
 // CR LF in every code page, so this is the same as message by message, with
 // one call instead of one for each of a million messages.
+//
 // A UTF-8 file is written without a byte-order mark, and the reader drops one
 // at its start; a first message that begins with U+FEFF therefore gets a mark
 // of its own in front, or it would come back without that character.

@@ -51,9 +51,9 @@ private:
     bool sendUnflushed(const Step& step, int delayMs);
     // Takes in what the server has told of the keyboard since the last call
     // (after a round trip of its own when `roundTrip`, else right after the
-    // caller's), and reads again what
-    // it told had changed (a spare key bound by us included); false when the
-    // keymap or the keyboard's state cannot be read.
+    // caller's), and reads again what it told had changed (a spare key bound
+    // by us included); false when the keymap or the keyboard's state cannot
+    // be read.
     bool catchUp(bool roundTrip);
 
     std::unique_ptr<x11::Connection> connection_;
