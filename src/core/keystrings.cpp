@@ -65,6 +65,7 @@ constexpr std::array<NameEntry, 46> kNames{{
 
 constexpr int kMaxRepeat = 1000;
 constexpr int kMaxGroupDepth = 3;
+constexpr std::size_t kReserveAtMost = 4096;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';
@@ -79,6 +80,9 @@ public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     ParsedKeyString run() {
+        // About one event a byte, and room for the Enter that a message adds;
+        // a repeat count or a modifier grows it past that now and then.
+        events_.reserve(std::min<std::size_t>(text_.size(), kReserveAtMost) + 1);
         ParsedKeyString result;
         while (pos_ < text_.size() && !error_) step();
         if (!error_ && !groups_.empty()) fail(text_.size(), "a group is still open at the end");
@@ -275,8 +279,10 @@ ParsedKeyString parseKeyString(std::string_view text) {
 }
 
 std::vector<KeyEvent> literalKeyEvents(std::string_view text) {
+    const std::u32string chars = decodeUtf8(text);
     std::vector<KeyEvent> events;
-    for (char32_t c : decodeUtf8(text)) {
+    events.reserve(chars.size() + 1);  // and the Enter a message adds
+    for (char32_t c : chars) {
         if (c == U'\t')
             events.push_back(KeyEvent::press(NamedKey::Tab));
         else if (c == U'\r' || c == U'\n')

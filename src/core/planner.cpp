@@ -139,12 +139,21 @@ private:
         case KeyMapping::Kind::Spare: return pressSpare(m.symbol, hotKey);
         case KeyMapping::Kind::Unicode:
             if (ch == 0) return;  // a named key always has a key of its own
-            for (std::uint16_t unit : utf16Units(ch)) {
-                emit({Step::Kind::UnicodeDown, 0, unit, pacing_.keyHoldMs});
-                emit({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
+            if (ch >= 0x10000 && ch <= 0x10FFFF) {
+                // Beyond the first plane: a surrogate pair, one unit after the other.
+                const char32_t v = ch - 0x10000;
+                pressUnit(static_cast<std::uint16_t>(0xD800 + (v >> 10)));
+                pressUnit(static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF)));
+            } else {
+                pressUnit(static_cast<std::uint16_t>(ch));
             }
             return;
         }
+    }
+
+    void pressUnit(std::uint16_t unit) {
+        emit({Step::Kind::UnicodeDown, 0, unit, pacing_.keyHoldMs});
+        emit({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
     }
 
     void pressWithLevels(const KeyMapping& m, bool hotKey) {
@@ -254,15 +263,6 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
         }
     }
     return down.empty() && bound.empty() && unicodeDown.empty();
-}
-
-std::vector<std::uint16_t> utf16Units(char32_t ch) {
-    if (ch >= 0x10000 && ch <= 0x10FFFF) {
-        char32_t v = ch - 0x10000;
-        return {static_cast<std::uint16_t>(0xD800 + (v >> 10)),
-                static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF))};
-    }
-    return {static_cast<std::uint16_t>(ch)};
 }
 
 }  // namespace murmex

@@ -35,7 +35,4 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
 // key goes up that was not down (the keys in `releasedFirst` excepted).
 bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {});
 
-// UTF-16 units of one code point.
-std::vector<std::uint16_t> utf16Units(char32_t ch);
-
 }  // namespace murmex
