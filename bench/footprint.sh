@@ -8,9 +8,12 @@
 # second, so beside a blank window the program would be charged for what any
 # such window pays; the minimal window, bare and with one line of text, is
 # printed as further context.
-#   - time from start to the main window mapped (median of 5 starts, taken in
-#     rounds that start each program once; the splash that follows the main
-#     window does not count): target <= 1.1 x the same-widgets reference
+#   - time from start to the main window mapped (median of 25 starts of the
+#     program and of the same-widgets reference, taken in rounds that start
+#     each once; the splash that follows the main window does not count):
+#     target <= 1.1 x the same-widgets reference. On a shared machine one
+#     start in five can take a third longer than the rest, so a median of
+#     five could go either way
 #   - resident memory once started and settled (median of 5): target <= 1.05 x
 #   - CPU used over SECONDS of talking at rate 1 under a window manager (so
 #     that the main window is minimised, as on a desktop), while the
@@ -91,17 +94,31 @@ start_once() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb"
   stop "$pid"
 }
 
-# Five rounds, each starting every program once, so that a change in the
-# machine's load falls on all of them alike.
+# Only the time to the main window, for another 20 rounds of the two.
+time_once() {  # TITLE PROGRAM [ARGS...] -> "ms"
+  local title=$1 ms pid
+  shift
+  read -r ms pid < <("$wait_mapped" "$title" "$@")
+  echo "$ms"
+  stop "$pid"
+}
+
+# Rounds that start every program once, so that a change in the machine's
+# load falls on all of them alike: five that also read the memory, then 20
+# more of the program and the same-widgets reference for their start time.
 starts=$(for round in 1 2 3 4 5; do
   echo "ours $(start_once "$xs_main_title" "$app_dir/murmex-pro")"
   echo "same $(start_once "$same_title" "$same")"
   echo "minimal $(start_once "Minimal Qt window" "$minimal")"
   echo "text $(start_once "Minimal Qt window with text" "$minimal" --text)"
+done
+for round in $(seq 1 20); do
+  echo "ours_time $(time_once "$xs_main_title" "$app_dir/murmex-pro")"
+  echo "same_time $(time_once "$same_title" "$same")"
 done)
-median_of() { echo "$starts" | awk -v tag="$1" -v col="$2" '$1 == tag {print $col}' | median; }  # TAG COLUMN
-t_ours=$(median_of ours 2); m_ours=$(median_of ours 3)
-t_same=$(median_of same 2); m_same=$(median_of same 3)
+median_of() { echo "$starts" | awk -v tag="$1" -v col="$2" '$1 ~ "^" tag "(_time)?$" {print $col}' | median; }  # TAG COLUMN
+t_ours=$(median_of ours 2); m_ours=$(echo "$starts" | awk '$1 == "ours" {print $3}' | median)
+t_same=$(median_of same 2); m_same=$(echo "$starts" | awk '$1 == "same" {print $3}' | median)
 t_ref=$(median_of minimal 2); m_ref=$(median_of minimal 3)
 t_text=$(median_of text 2); m_text=$(median_of text 3)
 
@@ -147,7 +164,7 @@ BEGIN {
   cpu = 100 * c / 1e9 / wall; ref = 100 * r / 1e9 / wall; same = 100 * w / 1e9 / wall
   server = 100 * x / 1e9 / wall
   cpu_idle = 100 * i / 1e9 / idle; same_idle = 100 * j / 1e9 / idle
-  printf "footprint (median of 5 starts; CPU over %.0f s of talking and %.0f s idle)\n", wall, idle
+  printf "footprint (start: median of 25; memory and the minimal window: median of 5; CPU over %.0f s of talking and %.0f s idle)\n", wall, idle
   print "  against the same widgets with an idle 100 ms timer (bench/same_widgets_window):"
   printf "  start to main window: %7.1f ms   same widgets: %7.1f ms   ratio %s (target <= 1.1) %s\n",
          t, ts, ratio(t, ts), verdict(t, ts, 1.1)
