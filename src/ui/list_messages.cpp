@@ -77,6 +77,17 @@ int ListMessages::currentIndex() const {
 
 void ListMessages::select(int index) {
     if (index < 0 || index >= widget_.count()) return;
+    if (!widget_.updatesEnabled()) {
+        // The window is minimised and talking selects a message each tick:
+        // the view would work out where the item lies, to repaint it and
+        // scroll to it, a tenth of the program's time while talking. The
+        // selection alone changes; the window paints the list whole and
+        // scrolls to the current item when it comes back.
+        const QSignalBlocker quiet(widget_.selectionModel());
+        widget_.selectionModel()->setCurrentIndex(widget_.model()->index(index, 0),
+                                                  QItemSelectionModel::ClearAndSelect);
+        return;
+    }
     widget_.setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 

@@ -334,6 +334,8 @@ void MainWindow::changeEvent(QEvent* event) {
     // list then works out no regions to repaint, and is painted whole when
     // the window comes back.
     listWidget_->setUpdatesEnabled(!isMinimized());
+    if (!isMinimized())
+        if (QListWidgetItem* current = listWidget_->currentItem()) listWidget_->scrollToItem(current);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -220,6 +220,24 @@ TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {
     EXPECT_FALSE(window->sendTimer().isEnabled());
 }
 
+TEST_F(MainWindowTest, ASelectionMadeWhileMinimisedIsShownWhenTheWindowComesBack) {
+    window->load();
+    for (int i = 0; i < 60; ++i) window->messages().append("message " + std::to_string(i));
+    auto* list = window->findChild<QListWidget*>("MsgList");
+    window->startButton()->click();  // talking minimises the window
+    ASSERT_TRUE(window->isMinimized());
+    window->messages().select(3);
+    window->messages().select(58);  // as the ticks do, far below the view
+    EXPECT_EQ(window->messages().currentIndex(), 58);
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(58)}) << "one selected, as always";
+
+    window->startButton()->click();
+    window->showNormal();
+    EXPECT_EQ(list->currentRow(), 58);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(58))))
+        << "scrolled to the current message";
+}
+
 TEST_F(MainWindowTest, ARefusedStartByF12ShowsOneBoxAndEmptiesTheLatch) {
     window->load();  // the list is empty
     test::HangGuard guard;
