@@ -47,8 +47,6 @@ private:
 
     T& slot(std::size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
     const T& slot(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-    // std::find, not a loop of our own: the fuzzers trace every comparison
-    // in our code, and the standard library's are left out of it.
     std::size_t find(T key) const {
         const auto inlineEnd = inline_.begin() + static_cast<std::ptrdiff_t>(std::min(size_, kInline));
         const auto inInline = std::find(inline_.begin(), inlineEnd, key);
