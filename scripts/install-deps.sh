@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Murmex Pro
-# needs. Safe to run again: it installs only what is missing.
+# needs, on Debian 12 and Debian 13 alike (every name here is the same on
+# both). Safe to run again: it installs only what is missing.
 set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake ninja-build pkg-config
+  # the fuzzers and the formatter: one LLVM on both releases, so that both
+  # format and fuzz alike
+  clang-19 libclang-rt-19-dev clang-format-19
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libxi-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   # running and the end-to-end tests: a virtual display, a window manager,
@@ -13,7 +17,7 @@ packages=(
   xvfb xauth openbox xterm xdotool x11-utils x11-xkb-utils x11-xserver-utils xkb-data
   imagemagick fonts-dejavu-core
   # a Java AWT text field to type into, as in a Java game client
-  openjdk-17-jdk
+  default-jdk
   # the Wayland test: Qt's Wayland platform, a headless compositor with its
   # Xwayland, key presses on its virtual keyboard, a native Wayland terminal
   qt6-wayland sway xwayland wtype foot
@@ -23,13 +27,18 @@ packages=(
   dpkg-dev patch xz-utils python3
   # the Debian package and its checks
   lintian desktop-file-utils appstream
+  # CI's roots of other Debian releases, kept packed in a cache
+  debootstrap zstd
 )
 
+# One query for all of them: a name dpkg does not know is simply not printed.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = ii ] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

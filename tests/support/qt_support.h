@@ -28,9 +28,7 @@ struct ByName {
 // Prints such a parameter by its name, so that test lists stay readable. Bring
 // it in with `using test::PrintTo;` where the parameter type is declared.
 template <class Param>
-requires requires(const Param& p) {
-    std::string(p.name);
-}
+    requires requires(const Param& p) { std::string(p.name); }
 void PrintTo(const Param& param, std::ostream* out) {
     *out << param.name;
 }
