@@ -36,7 +36,11 @@
 #include "platform/win32/win32_key_state.h"
 #include "platform/win32/win32_number_format.h"
 #else
+#include <langinfo.h>
+#include <strings.h>
 #include <xcb/xproto.h>
+
+#include <clocale>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -131,6 +135,23 @@ private:
 };
 #endif
 
+#if !defined(_WIN32)
+// Qt (from 6.5) wants a UTF-8 locale: where the character type is the plain
+// "C" or "POSIX" one, as when no locale variable is set at all (cron, systemd
+// units, containers), it switches to C.UTF-8 itself and says so in four lines
+// on stderr, before --version could answer. The program makes the same switch
+// first, quietly. LC_ALL, which outranks the switch, is left to Qt when set.
+void chooseUtf8CharacterType() {
+    if (const char* all = std::getenv("LC_ALL"); (all && *all) || !std::setlocale(LC_ALL, "")) return;
+    const char* codeset = nl_langinfo(CODESET);
+    const bool utf8 = codeset && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "utf8") == 0);
+    const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+    if (!utf8 && (ctype == "C" || ctype == "POSIX") && std::setlocale(LC_CTYPE, "C.UTF-8"))
+        ::setenv("LC_CTYPE", "C.UTF-8", 1);
+    std::setlocale(LC_ALL, "C");
+}
+#endif
+
 // --help and --version, answered before anything else, without a display.
 // Other arguments are left to Qt (-platform, -style ...) as before.
 std::optional<int> answerCommandLine(int argc, char** argv) {
@@ -169,6 +190,9 @@ int fail(const std::string& what) {
 }
 
 int run(int argc, char** argv) {
+#if !defined(_WIN32)
+    chooseUtf8CharacterType();
+#endif
     if (std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
 #if !defined(_WIN32)
     if (std::optional<std::string> problem = displayProblem(argc, argv)) {
