@@ -26,8 +26,9 @@ need swaymsg sway
 need Xwayland xwayland
 need wtype wtype
 need foot foot
-need java openjdk-17-jdk
-need javac openjdk-17-jdk
+need java default-jdk
+need javac default-jdk
+need xprop x11-utils
 need python3 python3
 need setpriv util-linux
 qt_wayland=no
@@ -106,6 +107,9 @@ printf 'WAYLAND_DISPLAY=%s\nSWAYSOCK=%s\nDISPLAY=%s\n' "$WAYLAND_DISPLAY" "$SWAY
 mv "$1.part" "$1"
 EOF
 [ -z "$owner" ] || chown -R "$owner" "$work"
+# The user's programs start in a folder of the user's own: foot, for one,
+# ends at once when it cannot enter its working folder (one under /root, say).
+cd "$work"
 
 status=0
 fail() {
@@ -113,12 +117,15 @@ fail() {
   status=1
 }
 
-# Starts sway headless with Xwayland on or off (enable/disable) and a virtual
+# Starts sway headless with Xwayland on or off (force/disable) and a virtual
 # keyboard that stays: a headless seat has no keyboard of its own, so without
 # one it would gain and lose the keyboard with every wtype, and a client would
-# lose the first keys after each gain. Sets sway_pid and user_env's sockets;
-# x_display is empty without Xwayland.
-sway_start() {  # enable|disable
+# lose the first keys after each gain. Xwayland starts with sway, not when the
+# first X client connects (then that client's window could map before sway's
+# X11 window manager is up, and never be shown), and sway_start waits for that
+# window manager. Sets sway_pid and user_env's sockets; x_display is empty
+# without Xwayland.
+sway_start() {  # force|disable
   local conf="$work/sway-$1.conf" envfile="$work/sway-$1.env" i key value
   cat >"$conf" <<EOF
 xwayland $1
@@ -147,6 +154,14 @@ EOF
       DISPLAY) x_display=$value ;;
     esac
   done <"$envfile"
+  if [ -n "$x_display" ]; then
+    for i in $(seq 1 100); do
+      run_as DISPLAY="$x_display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+      sleep 0.1
+    done
+    run_as DISPLAY="$x_display" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window ||
+      { echo "FAIL: sway's X11 window manager did not come up on $x_display:"; tail -20 "$work/sway-$1.log"; exit 1; }
+  fi
   spawn /dev/null /dev/null wtype -s 3600000
   keyboard_pid=$pid
   for i in $(seq 1 50); do
@@ -237,8 +252,8 @@ caption_waiting="MRV - Waiting for an X11 window"
 caption_stopped="MRV - Stopped"
 
 # --- Typing through Xwayland --------------------------------------------------
-sway_start enable
-[ -n "$x_display" ] || { echo "FAIL: sway started no Xwayland:"; tail -20 "$work/sway-enable.log"; exit 1; }
+sway_start force
+[ -n "$x_display" ] || { echo "FAIL: sway started no Xwayland:"; tail -20 "$work/sway-force.log"; exit 1; }
 
 java_title="MurmexJavaSink$$"
 spawn "$work/java.log" "$work/java.log" \
