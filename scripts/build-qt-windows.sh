@@ -47,24 +47,21 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work"
 t0=$(date +%s)
 
-# The source package at exactly the host's version, with Debian's patches.
+# The source package at exactly the host's version, with Debian's patches,
+# from the archives apt already uses for the binary packages.
 if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $version"; then
-  log "adding Debian's source packages to apt (deb-src for bookworm)"
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  sources=$(apt-cache policy 2>/dev/null | awk -v c="$codename" '
+    $4 == "amd64" && $5 == "Packages" && split($3, s, "/") == 2 && s[2] == "main" &&
+    (s[1] == c || s[1] == c "-updates" || s[1] == c "-security") { print $2, s[1] }' | sort -u)
+  [ -n "$sources" ] || { log "apt knows no Debian archive for $codename here (apt-get update first)"; exit 1; }
+  log "adding Debian's source packages to apt (deb-src for $(echo $(cut -d' ' -f2 <<<"$sources")))"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo tee /etc/apt/sources.list.d/murmex-pro-deb-src.sources >/dev/null <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb-src
-URIs: http://deb.debian.org/debian-security
-Suites: bookworm-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
+  while read -r uri suite; do
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\n' "$uri" "$suite"
+    printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\n'
+  done <<<"$sources" | $sudo tee /etc/apt/sources.list.d/murmex-pro-deb-src.sources >/dev/null
   $sudo apt-get update -qq
 fi
 (cd "$work" && apt-get source -qq "qt6-base=$version") >"$work/source.log" 2>&1 ||
@@ -94,8 +91,11 @@ DESTDIR="$stage" cmake --install "$work/build" >"$work/install.log" 2>&1 ||
   { tail -n 30 "$work/install.log" >&2; log "installing Qt failed; the whole log: $work/install.log"; exit 1; }
 # The licences go with the DLLs into the program's zip.
 cp -r "$src/LICENSES" "$stage$prefix/licenses"
+# The native Windows style: the Vista style up to Qt 6.6, the modern one from 6.7.
+style=plugins/styles/qmodernwindowsstyle.dll
+[ -f "$stage$prefix/plugins/styles/qwindowsvistastyle.dll" ] && style=plugins/styles/qwindowsvistastyle.dll
 for f in bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll bin/Qt6Test.dll \
-         plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll \
+         plugins/platforms/qwindows.dll $style \
          plugins/imageformats/qgif.dll plugins/imageformats/qico.dll plugins/imageformats/qjpeg.dll \
          lib/cmake/Qt6/Qt6Config.cmake; do
   [ -f "$stage$prefix/$f" ] || { log "the build made no $f"; exit 1; }
