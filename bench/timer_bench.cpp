@@ -82,12 +82,17 @@ public:
     void typeMessage(const std::string&) override {
         stamps.push_back(SteadyClock::now());
         if (stamps.size() == kTicks) QCoreApplication::quit();
+        if (done_) done_(true);
     }
     bool typing() const override { return false; }
-    void setDoneHandler(std::function<void()>) override {}
+    void setDoneHandler(std::function<void(bool)> handler) override { done_ = std::move(handler); }
+    void setGate(std::function<bool()>) override {}
     bool masksHotKey() const override { return false; }
     void stop() override {}
     std::vector<SteadyClock::time_point> stamps;
+
+private:
+    std::function<void(bool)> done_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ Player::Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pac
 
 Player::~Player() {
     doneHandler_ = {};
+    gate_ = {};
     abort();
     timer_.setHandler({});
 }
@@ -55,7 +56,7 @@ void Player::stop() {
                 ++keyEvents;
         cutAtRelease_ = keyEvents > kLongMessageKeyEvents;
     }
-    if (wasTyping && !typing()) notifyDone();
+    if (wasTyping && !typing()) notifyDone(false);
 }
 
 void Player::abort() {
@@ -68,11 +69,11 @@ void Player::abort() {
     cutAtRelease_ = false;
     waitingForUser_ = false;
     releaseAll();
-    if (wasTyping) notifyDone();
+    if (wasTyping) notifyDone(false);
 }
 
-void Player::notifyDone() {
-    if (doneHandler_) doneHandler_();
+void Player::notifyDone(bool typed) {
+    if (doneHandler_) doneHandler_(typed);
 }
 
 void Player::begin(std::string text) {
@@ -98,6 +99,12 @@ void Player::plan(const LiveKeyboard& live) {
     next_ = 0;
     typing_ = true;
     due_ = clock_.nowMs();
+    // Asked at the last moment before the first key, not when the message
+    // was queued: the focus may have moved during the wait for the user.
+    if (!mayType()) {
+        giveUpMessage();
+        return;
+    }
     run();
 }
 
@@ -111,6 +118,12 @@ void Player::onTimer() {
     }
     timer_.disable();
     if (typing_) {
+        // Each later part of a message is asked for again: a menu or a
+        // screen locker may have taken the keyboard since the last one.
+        if (!mayType()) {
+            giveUpMessage();
+            return;
+        }
         run();
     } else if (waiting_) {
         std::string text = std::move(*waiting_);
@@ -143,7 +156,7 @@ void Player::run() {
             // The system refused the input: give this message up.
             ++blocked_;
             releaseAll();
-            finishMessage();
+            finishMessage(false);
             return;
         }
         kept = 0;
@@ -163,7 +176,7 @@ void Player::run() {
         }
         if (cutAtRelease_ && (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
             releaseAll();
-            finishMessage();
+            finishMessage(false);
             return;
         }
         // The pause after the last step also keeps a waiting message apart.
@@ -185,10 +198,16 @@ void Player::run() {
             }
         }
     }
-    if (typing_) finishMessage();
+    if (typing_) finishMessage(true);
 }
 
-void Player::finishMessage() {
+void Player::giveUpMessage() {
+    ++gated_;
+    releaseAll();
+    finishMessage(false);
+}
+
+void Player::finishMessage(bool typed) {
     typing_ = false;
     cutAtRelease_ = false;
     steps_.clear();
@@ -201,7 +220,7 @@ void Player::finishMessage() {
         begin(std::move(text));
     } else {
         timer_.disable();
-        notifyDone();
+        notifyDone(typed);
     }
 }
 

@@ -42,7 +42,10 @@ public:
     // is still waiting when a newer one comes is dropped.
     void typeMessage(const std::string& text) override;
     bool typing() const override;
-    void setDoneHandler(std::function<void()> handler) override { doneHandler_ = std::move(handler); }
+    void setDoneHandler(std::function<void(bool typed)> handler) override {
+        doneHandler_ = std::move(handler);
+    }
+    void setGate(std::function<bool()> mayType) override { gate_ = std::move(mayType); }
     bool masksHotKey() const override;
     void stop() override;
 
@@ -54,15 +57,20 @@ public:
     // Messages given up because the system refused their input.
     int blockedMessages() const { return blocked_; }
     int droppedMessages() const { return dropped_; }
+    // Messages the gate held back at their start or stopped part way.
+    int gatedMessages() const { return gated_; }
 
 private:
     void begin(std::string text);
     void plan(const LiveKeyboard& live);
     void onTimer();
     void run();
-    void finishMessage();
+    bool mayType() const { return !gate_ || gate_(); }
+    // Lets go of every key at once and ends the message as not typed.
+    void giveUpMessage();
+    void finishMessage(bool typed);
     void releaseAll();
-    void notifyDone();
+    void notifyDone(bool typed);
     void schedule(int ms);
 
     KeyOutput& output_;
@@ -70,7 +78,8 @@ private:
     const Clock& clock_;
     Pacing pacing_;
 
-    std::function<void()> doneHandler_;
+    std::function<void(bool typed)> doneHandler_;
+    std::function<bool()> gate_;
     std::optional<std::string> waiting_;
     std::string current_;
     bool typing_ = false;
@@ -89,6 +98,7 @@ private:
     std::int64_t hotKeyUpAt_ = INT64_MIN / 2;
     int blocked_ = 0;
     int dropped_ = 0;
+    int gated_ = 0;
 };
 
 }  // namespace murmex

@@ -81,19 +81,39 @@ public:
     virtual float next() = 0;
 };
 
-// Which top-level window has the keyboard focus: the window the window manager
-// manages (a program that focuses a child window of its own, as Java does,
-// still counts as its top-level window).
+// One look at where typed keys would go at this moment.
+struct FocusLook {
+    enum class Kind : std::uint8_t {
+        Window,        // a window has the focus
+        NoWindow,      // no window has it: the focus is on none, or on the desktop's root
+        NotReachable,  // a window that typed keys cannot reach has it (on a Wayland
+                       // desktop, where the program types into X11 windows only, a
+                       // native Wayland window)
+        Unknown,       // it cannot be told (the display cannot be asked)
+    };
+    Kind kind = Kind::Unknown;
+    // Kind::Window: the program window that has the focus (on X11 the client's
+    // own window, not a window manager's frame around it; a program that
+    // focuses a child window of its own, as Java does, counts as that window).
+    std::uint64_t window = 0;
+    // What tells the windows of one program from those of others (X11: the
+    // WM_CLASS of that window); empty when the window says nothing.
+    std::string program;
+    // Another program holds the keyboard (a menu, a screen locker, a window
+    // switcher): typed keys go to it, whichever window has the focus.
+    bool keyboardTaken = false;
+};
+
 class FocusedWindow {
 public:
     virtual ~FocusedWindow() = default;
-    // An id of that window, or nullopt when no window has the focus or it
-    // cannot be told.
-    virtual std::optional<std::uint64_t> topLevel() = 0;
-    // False while typed keys cannot reach the window with the focus (on a
-    // Wayland desktop, where the program types into X11 windows only, a native
-    // Wayland window has it).
-    virtual bool typingReachesFocus() { return true; }
+    virtual FocusLook look() = 0;
+    // Follows a window that look() named, in place of the one followed
+    // before; nullopt follows none.
+    virtual void follow(std::optional<std::uint64_t> window) = 0;
+    // True once the followed window has been destroyed. Its id may name
+    // another window since, of any program.
+    virtual bool followedGone() = 0;
 };
 
 // Monotonic milliseconds.
@@ -125,6 +145,12 @@ public:
     virtual void setCaption(const std::string& caption) = 0;
     // True while one of the program's own windows has the keyboard focus.
     virtual bool programHasFocus() const = 0;
+    // Whether a window that FocusedWindow::look() names is one of the
+    // program's own (the system may know of the focus before the toolkit).
+    virtual bool ownsWindow(std::uint64_t window) const {
+        (void)window;
+        return false;
+    }
 };
 
 // Types messages into the focused window. Each message is followed by Enter.
@@ -135,8 +161,14 @@ public:
     // True from typeMessage() until that message (and any waiting after it)
     // has been typed.
     virtual bool typing() const = 0;
-    // Called each time typing() turns false.
-    virtual void setDoneHandler(std::function<void()> handler) = 0;
+    // Called each time typing() turns false; `typed` says whether the last
+    // message went out whole.
+    virtual void setDoneHandler(std::function<void(bool typed)> handler) = 0;
+    // Asked right before a message's first key and before each later part of
+    // it: while it says no, nothing is typed. A message it refuses at the
+    // start is not typed; one it stops part way has every key let go at once
+    // and counts as not typed.
+    virtual void setGate(std::function<bool()> mayType) = 0;
     // True while a hot-key press may be one the typist made itself.
     virtual bool masksHotKey() const = 0;
     // Talking stopped: any waiting message is dropped, and the message being

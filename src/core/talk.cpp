@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "core/numbers.h"
 
@@ -20,11 +22,8 @@ int toPeriod(double ms) {
 Talk::Talk(TalkPorts ports) : p_(std::move(ports)) {
     p_.sendTimer.disable();
     p_.sendTimer.setHandler([this] { sendTick(); });
-    p_.typist.setDoneHandler([this] {
-        if (!talking_ || !tickHeld_) return;
-        tickHeld_ = false;
-        sendTick();
-    });
+    p_.typist.setDoneHandler([this](bool typed) { messageDone(typed); });
+    p_.typist.setGate([this] { return mayType(); });
     p_.f12Poll.setHandler([this] { pollF12(); });
     p_.f12Poll.setPeriod(kF12PollPeriodMs);
     p_.f12Poll.enable();
@@ -32,6 +31,7 @@ Talk::Talk(TalkPorts ports) : p_(std::move(ports)) {
 
 Talk::~Talk() {
     p_.typist.setDoneHandler({});
+    p_.typist.setGate({});
     for (RepeatingTimer* t : {&p_.sendTimer, &p_.f12Poll}) {
         t->disable();
         t->setHandler({});
@@ -60,6 +60,8 @@ void Talk::toggleTalking() {
     talkingWay_ = isKnownSendWay(p_.values.sendWay) ? p_.values.sendWay : SendWay::TopToBottom;
     p_.sendTimer.setPeriod(toPeriod(leadingNumber(p_.window.rateText()) * 1000.0));
     p_.sendTimer.enable();
+    ++run_;
+    if (target_ && p_.focusedWindow) p_.focusedWindow->follow(std::nullopt);
     target_.reset();
     switchToStarted();
 }
@@ -73,12 +75,14 @@ void Talk::switchToStarted() {
     p_.window.setStartCaption("&Stop (F12)");
     talking_ = true;
     p_.window.setCaption(kCaptionStarted);
+    caption_ = kCaptionStarted;
 }
 
 void Talk::switchToStopped() {
     p_.sendTimer.disable();
     tickHeld_ = false;
-    waitingCaption_ = false;
+    caption_ = nullptr;
+    // The target stays: the message that the stop lets finish keeps to it.
     p_.typist.stop();
     p_.window.setRateLocked(false);
     for (auto b : {TalkWindow::Button::Delete, TalkWindow::Button::AddMsg, TalkWindow::Button::About,
@@ -94,22 +98,6 @@ void Talk::sendTick() {
     if (p_.typist.typing()) {
         tickHeld_ = true;
         return;
-    }
-    // Typing into the program's own windows would put the message into a box
-    // of its own, or close a dialog with its Enter.
-    if (p_.window.programHasFocus()) return;
-    const bool reachable = !p_.focusedWindow || p_.focusedWindow->typingReachesFocus();
-    if (reachable != !waitingCaption_) {
-        waitingCaption_ = !reachable;
-        p_.window.setCaption(waitingCaption_ ? kCaptionWaitingForX11 : kCaptionStarted);
-    }
-    if (!reachable) return;
-    if (p_.values.keepToGameWindow) {
-        const std::optional<std::uint64_t> focused =
-            p_.focusedWindow ? p_.focusedWindow->topLevel() : std::nullopt;
-        if (!focused) return;
-        if (!target_) target_ = focused;
-        if (*focused != *target_) return;
     }
     const int count = p_.list.count();
     int index = -1;
@@ -136,24 +124,90 @@ void Talk::sendTick() {
     // No item there (the list was cleared or shortened while talking, or
     // nothing is selected): nothing is typed and talking goes on.
     if (std::optional<std::string> text = p_.list.text(index)) {
-        p_.typist.typeMessage(*text);
-        switch (talkingWay_) {
-        case SendWay::TopToBottom:
-            p_.list.select(index);
-            ++sendPosition_;
-            break;
-        case SendWay::BottomToTop:
-            p_.list.select(index);
-            --sendPosition_;
-            break;
-        case SendWay::Random: p_.list.select(index); break;
-        case SendWay::OnlySelected: break;
-        }
+        sent_ = Sent{index, run_, talkingWay_};
+        p_.typist.typeMessage(*text);  // may be done before it returns
     }
 
     p_.random.reseedFromClock();
     const float r = p_.random.next();
     p_.sendTimer.setPeriod(nextPeriod(leadingNumber(p_.window.rateText()), r, p_.values.delaySeconds));
+}
+
+void Talk::messageDone(bool typed) {
+    const std::optional<Sent> sent = std::exchange(sent_, std::nullopt);
+    if (sent && typed) {
+        if (sent->way != SendWay::OnlySelected) p_.list.select(sent->index);
+        // A message that a stop let finish leaves the place of the next run alone.
+        if (talking_ && sent->run == run_) {
+            if (sent->way == SendWay::TopToBottom) ++sendPosition_;
+            if (sent->way == SendWay::BottomToTop) --sendPosition_;
+        }
+    }
+    if (!talking_ || !tickHeld_) return;
+    tickHeld_ = false;
+    sendTick();
+}
+
+bool Talk::mayType() {
+    const Hold hold = holdFor();
+    if (talking_) {
+        switch (hold) {
+        case Hold::None: showCaption(kCaptionStarted); break;
+        case Hold::OwnWindow: break;  // the user sees the window: it needs no word
+        case Hold::NoWindow: showCaption(kCaptionWaitingForFocus); break;
+        case Hold::NotReachable: showCaption(kCaptionWaitingForX11); break;
+        case Hold::Keyboard: showCaption(kCaptionWaitingForKeyboard); break;
+        case Hold::GameWindow: showCaption(kCaptionWaitingForGameWindow); break;
+        }
+    }
+    return hold == Hold::None;
+}
+
+Talk::Hold Talk::holdFor() {
+    // Typing into the program's own windows would put the message into a box
+    // of its own, or close a dialog with its Enter.
+    if (p_.window.programHasFocus()) return Hold::OwnWindow;
+    const bool keep = p_.values.keepToGameWindow;
+    if (!p_.focusedWindow) return keep ? Hold::GameWindow : Hold::None;
+    // One look decides, for the keys that follow it at once.
+    const FocusLook focus = p_.focusedWindow->look();
+    if (focus.keyboardTaken) return Hold::Keyboard;
+    if (focus.kind == FocusLook::Kind::NotReachable) return Hold::NotReachable;
+    const bool window = focus.kind == FocusLook::Kind::Window;
+    // The system can know of the focus before the toolkit has heard of it.
+    if (window && p_.window.ownsWindow(focus.window)) return Hold::OwnWindow;
+    if (keep && target_ && p_.focusedWindow->followedGone()) {
+        // The game window has closed, and its id may have gone to any other
+        // window since. The next window of the same program takes its place.
+        if (!window || target_->program.empty() || focus.program != target_->program) return Hold::GameWindow;
+        takeTarget(focus);
+        return Hold::None;
+    }
+    if (focus.kind == FocusLook::Kind::NoWindow) return Hold::NoWindow;
+    if (!window) return keep ? Hold::GameWindow : Hold::None;  // nothing can be told
+    if (!keep) return Hold::None;
+    if (!target_) {
+        if (talking_) takeTarget(focus);
+        return Hold::None;
+    }
+    return focus.window == target_->window ? Hold::None : Hold::GameWindow;
+}
+
+void Talk::takeTarget(const FocusLook& focus) {
+    target_ = Target{focus.window, focus.program};
+    p_.focusedWindow->follow(focus.window);
+}
+
+void Talk::setKeepToGameWindow(bool on) {
+    p_.values.keepToGameWindow = on;
+    if (target_ && p_.focusedWindow) p_.focusedWindow->follow(std::nullopt);
+    target_.reset();
+}
+
+void Talk::showCaption(const char* caption) {
+    if (caption_ && std::string_view(caption_) == caption) return;
+    caption_ = caption;
+    p_.window.setCaption(caption);
 }
 
 int Talk::nextPeriod(double rateSeconds, float r, int delaySeconds) {

@@ -24,9 +24,10 @@ inline constexpr bool isKnownSendWay(SendWay way) {
 struct ProgramValues {
     SendWay sendWay = SendWay::TopToBottom;
     std::int16_t delaySeconds = 0;  // whole seconds of random extra delay per message
-    // Type only into the window that had the focus at the first tick of a run
-    // of talking (a terminal that takes the focus meanwhile would run the
-    // message as a command).
+    // Type only into the window that had the focus at the first message of a
+    // run of talking, or, once that window has closed, into the next window
+    // of the same program to take the focus (a terminal that takes the focus
+    // meanwhile would run the message as a command).
     bool keepToGameWindow = false;
 };
 
@@ -36,8 +37,14 @@ struct ProgramValues {
 inline constexpr const char* kMainWindowTitle = "RuneScape Murmex Professional";
 inline constexpr const char* kCaptionStarted = "MRV - Started";
 inline constexpr const char* kCaptionStopped = "MRV - Stopped";
-// While talking, as long as typing cannot reach the window with the focus.
+// While talking, as long as nothing can be typed, each saying why: typing
+// cannot reach the window with the focus, no window has the focus, another
+// program holds the keyboard, or (keeping to the game window) the game window
+// has not got the focus or has closed.
 inline constexpr const char* kCaptionWaitingForX11 = "MRV - Waiting for an X11 window";
+inline constexpr const char* kCaptionWaitingForFocus = "MRV - Waiting for a window with the focus";
+inline constexpr const char* kCaptionWaitingForKeyboard = "MRV - Waiting: another program holds the keyboard";
+inline constexpr const char* kCaptionWaitingForGameWindow = "MRV - Waiting for the game window";
 
 // Why talking may not start, as the box says it.
 inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";
@@ -82,13 +89,20 @@ public:
     // One tick of the send timer: types the next message of the way talking
     // started with. A way changed while talking waits for the next start.
     // A tick while the last message is still being typed waits until it is
-    // done (ticks meanwhile count as one), so that no message is skipped; a
-    // tick while one of the program's own windows has the focus types nothing
-    // and keeps the place in the list; so does one, while keepToGameWindow is
-    // on, while another window than the run's target has the focus; and so
-    // does one while typing cannot reach the focused window, with the caption
-    // saying so until a tick can type again.
+    // done (ticks meanwhile count as one), so that no message is skipped.
+    // A message counts as typed (it is selected and the place in the list
+    // moves on) only once it has gone out whole: see mayType().
     void sendTick();
+    // Whether keys may go out now, asked by the typist right before each
+    // part of a message. Not into the program's own windows, not while no
+    // window has the focus or typing cannot reach it, not while another
+    // program holds the keyboard, and, while keepToGameWindow is on, only
+    // into the run's target. Said no to, the caption says why (until keys
+    // may go out again); the program's own windows need no word.
+    bool mayType();
+    // The Tools item: on or off, the next message that can go out takes the
+    // window in front as its target.
+    void setKeepToGameWindow(bool on);
     // One tick of the F12 poll: a release of F12 toggles talking.
     void pollF12();
 
@@ -105,12 +119,32 @@ public:
     static int nextPeriod(double rateSeconds, float r, int delaySeconds);
 
 private:
+    enum class Hold : std::uint8_t { None, OwnWindow, NoWindow, NotReachable, Keyboard, GameWindow };
+    Hold holdFor();
+    void takeTarget(const FocusLook& focus);
+    void messageDone(bool typed);
+    void showCaption(const char* caption);
+
+    // The window a run keeps to, followed by the focus port.
+    struct Target {
+        std::uint64_t window = 0;
+        std::string program;
+    };
+    // The message handed to the typist, counted once it has gone out.
+    struct Sent {
+        int index = 0;
+        int run = 0;
+        SendWay way = SendWay::TopToBottom;
+    };
+
     TalkPorts p_;
     bool talking_ = false;
     SendWay talkingWay_ = SendWay::TopToBottom;
     bool tickHeld_ = false;
-    bool waitingCaption_ = false;
-    std::optional<std::uint64_t> target_;  // the window a run keeps to
+    const char* caption_ = nullptr;  // the caption last given while talking
+    std::optional<Target> target_;
+    std::optional<Sent> sent_;
+    int run_ = 0;  // counts the starts
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

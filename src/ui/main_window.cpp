@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <exception>
 
@@ -223,7 +224,7 @@ void MainWindow::wireCommands() {
     both(nullptr, settingsItem_, [this] { openSettings(); });
     // Triggered only by the user: load() sets the check without writing it back.
     connect(keepToWindowItem_, &QAction::triggered, this, [this](bool on) {
-        deps_.values.keepToGameWindow = on;
+        talk_->setKeepToGameWindow(on);
         if (deps_.saveKeepToWindow) deps_.saveKeepToWindow(on);
     });
     both(nullptr, webAddressItem_, [this] {
@@ -388,6 +389,13 @@ void MainWindow::setCaption(const std::string& caption) {
 bool MainWindow::programHasFocus() const {
     // Any window of this program: the main window, a dialog, a box, the splash.
     return QGuiApplication::focusWindow() != nullptr;
+}
+
+bool MainWindow::ownsWindow(std::uint64_t window) const {
+    // Only windows that exist already: winId() would make one.
+    for (const QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && static_cast<std::uint64_t>(w->winId()) == window) return true;
+    return false;
 }
 
 }  // namespace murmex

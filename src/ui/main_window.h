@@ -84,6 +84,7 @@ public:
     void setStartCaption(const std::string& caption) override;
     void setCaption(const std::string& caption) override;
     bool programHasFocus() const override;
+    bool ownsWindow(std::uint64_t window) const override;
 
     // The controls, for the tests (each also carries its object name).
     QGroupBox* outerFrame() const { return outerFrame_; }

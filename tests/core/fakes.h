@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,11 @@ public:
         calls.push_back("caption " + c);
     }
     bool programHasFocus() const override { return focused; }
+    bool ownsWindow(std::uint64_t window) const override {
+        return std::find(own.begin(), own.end(), window) != own.end();
+    }
     std::string rate = "5";
+    std::vector<std::uint64_t> own;  // the program's own windows
     bool focused = false;
     bool minimized = false;
     bool rateLocked = false;
@@ -172,12 +177,31 @@ public:
     std::function<void()> onShow;  // runs while the box is "open"
 };
 
+// The focus as a test sets it; follows one window as the real ones do.
 class FakeFocusedWindow final : public FocusedWindow {
 public:
-    std::optional<std::uint64_t> topLevel() override { return window; }
-    bool typingReachesFocus() override { return reachable; }
-    std::optional<std::uint64_t> window;
-    bool reachable = true;
+    FocusLook look() override {
+        ++looks;
+        return focus;
+    }
+    void follow(std::optional<std::uint64_t> window) override {
+        followed = window;
+        gone = false;
+    }
+    bool followedGone() override { return gone; }
+    // A window of a program takes the focus.
+    void focusOn(std::uint64_t window, std::string program = "game") {
+        focus = {FocusLook::Kind::Window, window, std::move(program), focus.keyboardTaken};
+    }
+    void focusOn(FocusLook::Kind kind) { focus = {kind, 0, "", focus.keyboardTaken}; }
+    // The window closes; its id is free for the next window.
+    void destroy(std::uint64_t window) {
+        if (followed == window) gone = true;
+    }
+    FocusLook focus;  // nothing can be told, until a test says
+    std::optional<std::uint64_t> followed;
+    bool gone = false;
+    int looks = 0;
 };
 
 class FakeKeyState final : public KeyState {
@@ -199,27 +223,38 @@ public:
     int reseeds = 0;
 };
 
-// Takes each message at once, or, with slow set, keeps typing it until finish().
+// Takes each message at once, or, with slow set, keeps typing it until
+// finish(). Like the real typist it asks the gate before a message.
 class FakeTypist final : public Typist {
 public:
     void typeMessage(const std::string& text) override {
+        if (gate && !gate()) {
+            refused.push_back(text);
+            if (done) done(false);
+            return;
+        }
         typed.push_back(text);
         busy = slow;
+        if (!busy && done) done(true);
     }
     bool typing() const override { return busy; }
-    void setDoneHandler(std::function<void()> handler) override { done = std::move(handler); }
+    void setDoneHandler(std::function<void(bool)> handler) override { done = std::move(handler); }
+    void setGate(std::function<bool()> mayType) override { gate = std::move(mayType); }
     bool masksHotKey() const override { return masking; }
     void stop() override { ++stops; }
-    void finish() {
+    // The message being typed ends: whole, or stopped part way.
+    void finish(bool whole = true) {
         busy = false;
-        if (done) done();
+        if (done) done(whole);
     }
     std::vector<std::string> typed;
+    std::vector<std::string> refused;  // held back by the gate
     bool slow = false;
     bool busy = false;
     bool masking = false;
     int stops = 0;
-    std::function<void()> done;
+    std::function<void(bool)> done;
+    std::function<bool()> gate;
 };
 
 }  // namespace murmex::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/player.h"
 #include "fakes.h"
 #include "platform/recording/recording_key_output.h"
@@ -282,7 +284,7 @@ TEST_F(TalkTest, ATickWhileAMessageIsTypedWaitsForItAndSkipsNothing) {
     start();
     EXPECT_EQ(ticks(1), (std::vector<int>{0}));
     EXPECT_EQ(ticks(3), (std::vector<int>{-1, -1, -1})) << "m0 is still being typed";
-    EXPECT_EQ(talk.sendPosition(), 1) << "the held ticks keep the place";
+    EXPECT_EQ(talk.sendPosition(), 0) << "m0 counts once it has gone out";
     typist.finish();
     EXPECT_EQ(typist.typed, (std::vector<std::string>{"m0", "m1"})) << "the held ticks count as one, at once";
     typist.finish();
@@ -309,43 +311,170 @@ TEST_F(TalkTest, KeepingToTheGameWindowTypesOnlyIntoTheWindowOfTheFirstTick) {
     values.keepToGameWindow = true;
     start();
     EXPECT_EQ(ticks(1), (std::vector<int>{-1})) << "no window has the focus: nothing to keep to yet";
-    focus.window = 7;
+    focus.focusOn(7);
     EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the first window with the focus is the target";
-    focus.window = 8;
+    focus.focusOn(8);
     EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
     EXPECT_EQ(talk.sendPosition(), 1) << "the place is kept";
-    focus.window = 7;
+    EXPECT_EQ(window.caption, "MRV - Waiting for the game window");
+    focus.focusOn(7);
     EXPECT_EQ(ticks(1), (std::vector<int>{1}));
+    EXPECT_EQ(window.caption, "MRV - Started");
 
     talk.toggleTalking();
     start();
-    focus.window = 8;
+    focus.focusOn(8);
     EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "a new start takes a new target";
     values.keepToGameWindow = false;
-    focus.window = 9;
+    focus.focusOn(9);
     EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "off: whatever window has the focus";
+}
+
+// The game window closes and the X server hands its id to the next window:
+// that id is never typed into again, unless a window of the game takes it.
+TEST_F(TalkTest, AClosedGameWindowIsNeverTypedIntoAgainWhateverTakesItsId) {
+    values.keepToGameWindow = true;
+    start();
+    focus.focusOn(7, "RuneScape");
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    EXPECT_EQ(focus.followed, 7u) << "the target is followed, not only remembered";
+    focus.destroy(7);
+    focus.focusOn(7, "XTerm");  // a terminal gets the closed window's id
+    EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
+    EXPECT_EQ(talk.sendPosition(), 1) << "nothing is used up";
+    EXPECT_EQ(window.caption, "MRV - Waiting for the game window");
+    focus.focusOn(FocusLook::Kind::NoWindow);
+    EXPECT_EQ(ticks(1), (std::vector<int>{-1}));
+    EXPECT_EQ(window.caption, "MRV - Waiting for the game window") << "the game is what is missing";
+
+    focus.focusOn(12, "RuneScape");  // the game again, with an id of its own
+    EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "a window of the same program takes its place";
+    EXPECT_EQ(window.caption, "MRV - Started");
+    EXPECT_EQ(focus.followed, 12u);
+    focus.focusOn(7, "XTerm");
+    EXPECT_EQ(ticks(1), (std::vector<int>{-1})) << "the terminal is no target now either";
+    focus.focusOn(12, "RuneScape");
+    EXPECT_EQ(ticks(1), (std::vector<int>{2}));
+
+    focus.destroy(12);
+    focus.focusOn(12, "RuneScape");  // relaunched, and given the same id
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+}
+
+TEST_F(TalkTest, AClosedGameWindowThatNamedNoProgramHasNoSuccessor) {
+    values.keepToGameWindow = true;
+    start();
+    focus.focusOn(7, "");
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    focus.destroy(7);
+    for (const char* program : {"", "XTerm"}) {
+        focus.focusOn(9, program);
+        EXPECT_EQ(ticks(1), (std::vector<int>{-1})) << "'" << program << "'";
+    }
+    talk.setKeepToGameWindow(false);
+    talk.setKeepToGameWindow(true);
+    EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "ticking the item again takes the window in front";
+}
+
+TEST_F(TalkTest, TogglingKeepWhileTalkingTakesTheWindowInFrontAtTheNextTick) {
+    values.keepToGameWindow = true;
+    start();
+    focus.focusOn(7);
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    focus.focusOn(8);
+    EXPECT_EQ(ticks(1), (std::vector<int>{-1}));
+    talk.setKeepToGameWindow(false);
+    EXPECT_FALSE(values.keepToGameWindow);
+    EXPECT_EQ(focus.followed, std::nullopt) << "no window is followed for nothing";
+    talk.setKeepToGameWindow(true);
+    EXPECT_TRUE(values.keepToGameWindow);
+    EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "the window in front is the new target";
+    focus.focusOn(7);
+    EXPECT_EQ(ticks(1), (std::vector<int>{-1})) << "and the old one is not";
 }
 
 TEST_F(TalkTest, WhileTypingCannotReachTheFocusedWindowTicksWaitAndTheCaptionSaysWhy) {
     start();
     window.calls.clear();
-    focus.reachable = false;
+    focus.focusOn(FocusLook::Kind::NotReachable);
     EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
     EXPECT_EQ(talk.sendPosition(), 0) << "nothing is lost";
     EXPECT_EQ(window.calls, (std::vector<std::string>{"caption MRV - Waiting for an X11 window"}))
         << "said once";
-    focus.reachable = true;
+    focus.focusOn(7);
     EXPECT_EQ(ticks(2), (std::vector<int>{0, 1}));
     EXPECT_EQ(window.caption, "MRV - Started");
 
-    focus.reachable = false;
+    focus.focusOn(FocusLook::Kind::NotReachable);
     ticks(1);
     talk.toggleTalking();
     EXPECT_EQ(window.caption, "MRV - Stopped");
-    focus.reachable = true;
+    focus.focusOn(7);
     start();
     EXPECT_EQ(ticks(1), (std::vector<int>{0}));
     EXPECT_EQ(window.caption, "MRV - Started") << "a new run starts with the plain caption";
+}
+
+// Each of these holds a tick back: nothing is typed, nothing used up, and the
+// caption (but for the program's own windows, which the user sees) says why.
+TEST_F(TalkTest, TicksThatCannotTypeUseUpNothingAndSayWhy) {
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        const char* caption;
+    } cases[] = {
+        {"focus on no window", [&] { focus.focusOn(FocusLook::Kind::NoWindow); }, kCaptionWaitingForFocus},
+        {"a Wayland window", [&] { focus.focusOn(FocusLook::Kind::NotReachable); }, kCaptionWaitingForX11},
+        {"the keyboard taken",
+         [&] {
+             focus.focusOn(7);
+             focus.focus.keyboardTaken = true;
+         },
+         kCaptionWaitingForKeyboard},
+        {"the keyboard taken, no window",
+         [&] {
+             focus.focusOn(FocusLook::Kind::NoWindow);
+             focus.focus.keyboardTaken = true;
+         },
+         kCaptionWaitingForKeyboard},
+        {"the program's window, before the toolkit knows",
+         [&] {
+             focus.focusOn(42);
+             window.own = {42};
+         },
+         kCaptionStarted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        focus.focusOn(7);
+        EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+        c.set();
+        EXPECT_EQ(ticks(3), (std::vector<int>{-1, -1, -1}));
+        EXPECT_EQ(talk.sendPosition(), 1);
+        EXPECT_EQ(list.current, 0) << "nothing more is selected";
+        EXPECT_EQ(window.caption, c.caption);
+        focus.focus = {};
+        window.own.clear();
+        focus.focusOn(7);
+        EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "the place was kept";
+        EXPECT_EQ(window.caption, "MRV - Started");
+        talk.toggleTalking();
+    }
+}
+
+// The typist tells whether a message went out whole; only then does it count.
+TEST_F(TalkTest, AMessageStoppedPartWayIsNotCountedAndComesAgain) {
+    typist.slow = true;
+    start();
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    typist.finish(false);
+    EXPECT_EQ(talk.sendPosition(), 0);
+    EXPECT_EQ(list.current, -1) << "not selected";
+    EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the same message again";
+    typist.finish();
+    EXPECT_EQ(talk.sendPosition(), 1);
+    EXPECT_EQ(list.current, 0);
 }
 
 TEST_F(TalkTest, F12TogglesOnceAtTheRelease) {
@@ -400,8 +529,9 @@ protected:
     // Starts talking and lets the clock run for `ms`.
     void talkFor(int ms) {
         talk.toggleTalking();
-        runTimers(clock, {&sendTimer, &pace}, clock.now + ms);
+        runFor(ms);
     }
+    void runFor(int ms) { runTimers(clock, {&sendTimer, &pace}, clock.now + ms); }
     std::string typed() const { return simulateTyping(output.steps(), output.layout()); }
 
     FakeClock clock;
@@ -414,6 +544,7 @@ protected:
     ProgramValues values;
     RecordingKeyOutput output;
     Player player{output, pace, clock};
+    FakeFocusedWindow focus;
     Talk talk{TalkPorts{.window = window,
                         .list = list,
                         .sendTimer = sendTimer,
@@ -424,7 +555,7 @@ protected:
                         .typist = player,
                         .values = values,
                         .numberFormat = kEnUs,
-                        .focusedWindow = nullptr}};
+                        .focusedWindow = &focus}};
 };
 
 TEST_F(TalkWithPlayerTest, TypesEachMessageAndEnterThroughTheKeyOutput) {
@@ -445,6 +576,53 @@ TEST_F(TalkWithPlayerTest, AMessageLongerThanTheRateDelaysTheNextInsteadOfSkippi
     ASSERT_GE(typed().size(), 2 * round.size()) << "two rounds in 30 s";
     EXPECT_EQ(typed().substr(0, 2 * round.size()), round + round);
     EXPECT_EQ(player.droppedMessages(), 0);
+}
+
+// The focus is asked when the keys go, not when the tick came: here the user
+// holds Alt (to switch windows) at the tick, and while the message waits for
+// the key to go up, the main window takes the focus.
+TEST_F(TalkWithPlayerTest, TheFocusIsDecidedWhenTheKeysGoNotAtTheTick) {
+    list.items = {"m0", "m1", "m2"};
+    focus.focusOn(7);
+    output.live().heldModifiers = {FakeLayout::kAlt};
+    talkFor(1'050);  // the first tick, at 1 s, waits for Alt
+    EXPECT_TRUE(player.typing());
+    window.focused = true;
+    output.live().heldModifiers.clear();
+    runFor(100);
+    EXPECT_EQ(typed(), "") << "nothing into the program's own window";
+    EXPECT_EQ(talk.sendPosition(), 0);
+    EXPECT_EQ(list.current, -1) << "no message counted";
+    window.focused = false;
+    runFor(1'000);
+    EXPECT_EQ(typed(), "m0\n") << "m0 comes next, not m1";
+    EXPECT_EQ(list.current, 0);
+}
+
+// Another program takes the keyboard in the middle of a message: every key is
+// let go at once, nothing more goes out while it holds the keyboard, and the
+// message comes again whole afterwards.
+TEST_F(TalkWithPlayerTest, AKeyboardTakenPartWayStopsTheMessageAndItComesAgainWhole) {
+    const std::string longMessage(200, 'x');
+    list.items = {longMessage, "m1"};
+    talkFor(1'100);  // 100 ms into the message
+    ASSERT_TRUE(player.typing());
+    focus.focus.keyboardTaken = true;
+    runFor(50);
+    EXPECT_FALSE(player.typing()) << "stopped at the next part";
+    EXPECT_TRUE(output.keysDown().empty()) << "every key let go";
+    const std::string torn = typed();
+    EXPECT_LT(torn.size(), longMessage.size());
+    EXPECT_EQ(torn.find('\n'), std::string::npos) << "no Enter";
+    runFor(3'000);
+    EXPECT_EQ(typed(), torn) << "nothing while the keyboard is taken";
+    EXPECT_EQ(talk.sendPosition(), 0);
+    EXPECT_EQ(window.caption, "MRV - Waiting: another program holds the keyboard");
+    focus.focus.keyboardTaken = false;
+    runFor(6'000);
+    EXPECT_EQ(typed().substr(0, torn.size() + longMessage.size() + 4), torn + longMessage + "\nm1\n");
+    EXPECT_EQ(window.caption, "MRV - Started");
+    EXPECT_GE(player.gatedMessages(), 3) << "one torn, the next held back at their start";
 }
 
 }  // namespace

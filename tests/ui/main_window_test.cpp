@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,8 +30,10 @@ public:
 
 class NamedFocus final : public FocusedWindow {
 public:
-    std::optional<std::uint64_t> topLevel() override { return window; }
-    std::optional<std::uint64_t> window = 1;
+    FocusLook look() override { return {FocusLook::Kind::Window, window, "game", false}; }
+    void follow(std::optional<std::uint64_t>) override {}
+    bool followedGone() override { return false; }
+    std::uint64_t window = 1;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -190,6 +193,22 @@ TEST_F(MainWindowTest, KeepToTheGameWindowIsAToolsItemWithACheckKeptInTheStore) 
     item->trigger();
     EXPECT_TRUE(values.keepToGameWindow);
     EXPECT_EQ(calls, (std::vector<std::string>{"save KeepToWindow 0", "save KeepToWindow 1"}));
+}
+
+// The system names the focused window by the ids the toolkit's windows have,
+// and may do so before the toolkit has heard that it has the focus.
+TEST_F(MainWindowTest, KnowsItsOwnWindowsByTheirSystemIds) {
+    window->load();
+    const auto id = [](const QWidget& w) { return static_cast<std::uint64_t>(w.winId()); };
+    EXPECT_TRUE(window->ownsWindow(id(*window)));
+    QDialog dialog(window.get());
+    dialog.show();
+    EXPECT_TRUE(window->ownsWindow(id(dialog)));
+    EXPECT_FALSE(window->ownsWindow(id(*window) + id(dialog) + 1000));
+    QWidget unshown;
+    EXPECT_EQ(unshown.windowHandle(), nullptr);
+    EXPECT_FALSE(window->ownsWindow(0)) << "asking makes no window";
+    EXPECT_EQ(unshown.windowHandle(), nullptr);
 }
 
 TEST_F(MainWindowTest, TalkingSwitchesBetweenTheStartedAndStoppedLooks) {

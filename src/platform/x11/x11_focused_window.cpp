@@ -1,10 +1,39 @@
 #include "platform/x11/x11_focused_window.h"
 
+#include <X11/Xutil.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "platform/x11/x11_connection.h"
 
 namespace murmex {
+namespace {
+
+// The WM_CLASS of a window, instance and class, or nullopt when it has none.
+std::optional<std::string> classOf(Display* dpy, Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(dpy, window, &hint)) return std::nullopt;
+    std::string program = std::string(hint.res_name ? hint.res_name : "") + "\n" +
+                          std::string(hint.res_class ? hint.res_class : "");
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return program;
+}
+
+std::vector<Window> childrenOf(Display* dpy, Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    if (!XQueryTree(dpy, window, &root, &parent, &children, &count)) return result;
+    result.assign(children, children + count);
+    if (children) XFree(children);
+    return result;
+}
+
+}  // namespace
 
 std::unique_ptr<X11FocusedWindow> X11FocusedWindow::open(const char* display, std::string*) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -15,6 +44,8 @@ std::unique_ptr<X11FocusedWindow> X11FocusedWindow::open(const char* display, st
 X11FocusedWindow::X11FocusedWindow(std::string display, bool onWayland)
     : display_(std::move(display)), onWayland_(onWayland) {}
 
+X11FocusedWindow::~X11FocusedWindow() = default;
+
 x11::Connection* X11FocusedWindow::connection() {
     if (!opened_) {
         opened_ = true;
@@ -23,42 +54,109 @@ x11::Connection* X11FocusedWindow::connection() {
     return connection_ && !connection_->broken() ? connection_.get() : nullptr;
 }
 
-X11FocusedWindow::~X11FocusedWindow() = default;
+bool X11FocusedWindow::keyboardTaken() {
+    Display* dpy = connection_->display();
+    // The server answers AlreadyGrabbed for a keyboard that another client
+    // holds before it looks at the window, and GrabNotViewable for a window
+    // that is not mapped: asked with one that never is, the grab is never
+    // granted, so no focus moves and no FocusIn or FocusOut reaches the game.
+    if (!probe_) {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        probe_ = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                               CWOverrideRedirect, &attributes);
+    }
+    const int status = XGrabKeyboard(dpy, probe_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (status == GrabSuccess) XUngrabKeyboard(dpy, CurrentTime);  // no server does; let go if one did
+    return status == AlreadyGrabbed;
+}
 
-unsigned long X11FocusedWindow::focusWindow() {
+void X11FocusedWindow::takeEvents() {
+    Display* dpy = connection_->display();
+    while (XEventsQueued(dpy, QueuedAlready) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == DestroyNotify && followed_ && event.xdestroywindow.window == followed_)
+            followedGone_ = true;
+    }
+}
+
+FocusLook X11FocusedWindow::look() {
+    FocusLook look;
     x11::Connection* c = connection();
-    if (!c) return None;
+    if (!c) return look;
     Display* dpy = c->display();
+    const Window root = DefaultRootWindow(dpy);
     Window focus = None;
     int revert = 0;
     XGetInputFocus(dpy, &focus, &revert);
-    if (c->broken() || focus == PointerRoot || focus == DefaultRootWindow(dpy)) return None;
-    return focus;
-}
-
-bool X11FocusedWindow::typingReachesFocus() {
-    if (!onWayland_) return true;
-    return !connection() || focusWindow() != None;
-}
-
-std::optional<std::uint64_t> X11FocusedWindow::topLevel() {
-    const Window focus = focusWindow();
-    if (focus == None) return std::nullopt;
-    Display* dpy = connection_->display();  // open: focusWindow() found a window
-    const Window root = DefaultRootWindow(dpy);
+    look.keyboardTaken = keyboardTaken();
+    // Both answers are in: so is any DestroyNotify the server sent before them.
+    takeEvents();
+    if (c->broken()) return FocusLook{};
+    if (focus == None || focus == PointerRoot || focus == root) {
+        look.kind = onWayland_ ? FocusLook::Kind::NotReachable : FocusLook::Kind::NoWindow;
+        return look;
+    }
     // Up to the child of the root. A window destroyed meanwhile makes
     // XQueryTree fail: then nothing can be told this time.
+    std::vector<Window> path;
     for (Window window = focus;;) {
         Window rootReturn = None;
         Window parent = None;
         Window* children = nullptr;
         unsigned count = 0;
-        if (!XQueryTree(dpy, window, &rootReturn, &parent, &children, &count) || connection_->broken())
-            return std::nullopt;
+        if (!XQueryTree(dpy, window, &rootReturn, &parent, &children, &count) || c->broken())
+            return FocusLook{};
         if (children) XFree(children);
-        if (parent == root || parent == None) return static_cast<std::uint64_t>(window);
+        path.push_back(window);
+        if (parent == root || parent == None) break;
         window = parent;
     }
+    look.kind = FocusLook::Kind::Window;
+    look.window = path.back();
+    for (Window window : path) {
+        if (std::optional<std::string> program = classOf(dpy, window)) {
+            look.window = window;
+            look.program = std::move(*program);
+            return look;
+        }
+    }
+    // The focus on a window manager's frame: the client is inside it.
+    std::vector<Window> level = childrenOf(dpy, path.back());
+    for (int depth = 0; depth < 2 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window window : level) {
+            if (std::optional<std::string> program = classOf(dpy, window)) {
+                look.window = window;
+                look.program = std::move(*program);
+                return look;
+            }
+            for (Window child : childrenOf(dpy, window)) next.push_back(child);
+        }
+        level = std::move(next);
+    }
+    return look;  // a top-level that names no program
+}
+
+void X11FocusedWindow::follow(std::optional<std::uint64_t> window) {
+    x11::Connection* c = connection();
+    if (!c) return;
+    Display* dpy = c->display();
+    if (followed_) XSelectInput(dpy, followed_, NoEventMask);  // fails harmlessly once it is gone
+    followed_ = window ? static_cast<Window>(*window) : 0;
+    followedGone_ = false;
+    if (!followed_) return;
+    XSelectInput(dpy, followed_, StructureNotifyMask);
+    // Destroyed before it was asked for: there is no window to tell of it.
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, followed_, &attributes)) followedGone_ = true;
+    takeEvents();
+}
+
+bool X11FocusedWindow::followedGone() {
+    if (followed_ && connection()) takeEvents();
+    return followedGone_;
 }
 
 }  // namespace murmex

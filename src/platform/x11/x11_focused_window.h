@@ -1,11 +1,16 @@
 // The window with the focus on X11, on a connection of our own: the input
-// focus (XGetInputFocus), followed up the window tree to the child of the
-// root window that holds it, which is what the window manager manages (its
-// frame when it reparents, the client's own window when it does not). A Java
-// program that focuses a child window of its own counts as its frame.
+// focus (XGetInputFocus), and the client window that holds it (the one with a
+// WM_CLASS on the way from the focus up to the child of the root window: the
+// client's own window, inside a window manager's frame if there is one; a
+// Java program that focuses a child window of its own counts as its frame).
+// Whether another client holds the keyboard is asked with a grab that the
+// server can never grant (see keyboardTaken()), and a followed window is
+// known to be destroyed from its DestroyNotify, which the server sends before
+// it can hand the id to another window.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ports.h"
@@ -20,32 +25,35 @@ class X11FocusedWindow final : public FocusedWindow {
 public:
     // For the display by name (nullptr: $DISPLAY). The connection opens at the
     // first question, so that the program's start does not wait for it; while
-    // it cannot be opened, no window can be told and typing counts as reaching
-    // the focus. Never fails: `error` is left alone.
+    // it cannot be opened, nothing can be told. Never fails: `error` is left
+    // alone.
     static std::unique_ptr<X11FocusedWindow> open(const char* display, std::string* error);
     ~X11FocusedWindow() override;
     X11FocusedWindow(const X11FocusedWindow&) = delete;
     X11FocusedWindow& operator=(const X11FocusedWindow&) = delete;
 
-    // nullopt when the focus is None or PointerRoot (on a Wayland desktop: a
-    // native Wayland window has it), or the connection has broken.
-    std::optional<std::uint64_t> topLevel() override;
-    // On a Wayland desktop ($WAYLAND_DISPLAY set), false while no X11 window
-    // has the focus; elsewhere always true (an X server without a window
-    // manager may leave the focus at PointerRoot, which XTest still reaches).
-    bool typingReachesFocus() override;
+    // The focus on None, PointerRoot or the root window is on no window: on
+    // a Wayland desktop ($WAYLAND_DISPLAY set) that is a native Wayland window
+    // having it, which typed keys cannot reach.
+    FocusLook look() override;
+    void follow(std::optional<std::uint64_t> window) override;
+    bool followedGone() override;
 
 private:
     X11FocusedWindow(std::string display, bool onWayland);
     // The connection, opened on first use; nullptr when it cannot be.
     x11::Connection* connection();
-    // The window with the input focus; None for None, PointerRoot and the root.
-    unsigned long focusWindow();
+    bool keyboardTaken();
+    // Reads what the server has sent: the followed window's DestroyNotify.
+    void takeEvents();
 
     std::string display_;  // empty: $DISPLAY
     bool onWayland_;
     bool opened_ = false;
     std::unique_ptr<x11::Connection> connection_;
+    unsigned long probe_ = 0;  // an unmapped window of ours, for keyboardTaken()
+    unsigned long followed_ = 0;
+    bool followedGone_ = false;
 };
 
 }  // namespace murmex

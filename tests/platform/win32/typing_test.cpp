@@ -162,22 +162,31 @@ protected:
     Player player{output, timer, clock};
 };
 
-// Keeping to the game window tells top-level windows apart by the foreground window.
-TEST(Win32FocusedWindowTest, NamesTheForegroundWindow) {
+// Keeping to the game window tells top-level windows apart by the foreground
+// window, and knows a followed window that has been destroyed.
+TEST(Win32FocusedWindowTest, NamesTheForegroundWindowAndSeesAFollowedOneDestroyed) {
     std::unique_ptr<Win32FocusedWindow> focus = Win32FocusedWindow::open(nullptr, nullptr);
     ASSERT_NE(focus, nullptr);
     TargetWindow game;
     ASSERT_TRUE(game.ready());
     const auto id = [](HWND window) {
-        return std::optional<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
     };
-    EXPECT_EQ(focus->topLevel(), id(game.window()));
+    FocusLook look = focus->look();
+    EXPECT_EQ(look.kind, FocusLook::Kind::Window);
+    EXPECT_EQ(look.window, id(game.window()));
+    EXPECT_FALSE(look.program.empty()) << "the window class at least";
     {
         TargetWindow other;
         ASSERT_TRUE(other.ready());
-        EXPECT_EQ(focus->topLevel(), id(other.window()));
-        EXPECT_NE(focus->topLevel(), id(game.window()));
+        EXPECT_EQ(focus->look().window, id(other.window()));
+        EXPECT_NE(focus->look().window, id(game.window()));
+        focus->follow(id(other.window()));
+        EXPECT_FALSE(focus->followedGone());
     }
+    EXPECT_TRUE(focus->followedGone()) << "destroyed with its TargetWindow";
+    focus->follow(std::nullopt);
+    EXPECT_FALSE(focus->followedGone());
 }
 
 TEST_F(Win32TypingTest, EveryKeyStringCaseArrivesExactlyAndLeavesNothingHeld) {

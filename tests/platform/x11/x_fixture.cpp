@@ -256,6 +256,57 @@ bool XClient::focusWindowOfClass(const std::string& windowClass) {
     return false;
 }
 
+std::uint64_t XClient::createWindow(const std::string& instance, const std::string& windowClass,
+                                    std::uint64_t parent) {
+    const Window window =
+        XCreateSimpleWindow(dpy_, parent ? parent : DefaultRootWindow(dpy_), 0, 0, 50, 50, 0, 0, 0);
+    if (!instance.empty()) {
+        XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(windowClass.c_str())};
+        XSetClassHint(dpy_, window, &hint);
+    }
+    XMapWindow(dpy_, window);
+    sync();
+    return window;
+}
+
+void XClient::destroyWindow(std::uint64_t window) {
+    XDestroyWindow(dpy_, window);
+    sync();
+}
+
+std::uint64_t XClient::rootWindow() {
+    return DefaultRootWindow(dpy_);
+}
+
+void XClient::setFocus(std::uint64_t window) {
+    XSetInputFocus(dpy_, window, RevertToNone, CurrentTime);
+    sync();
+}
+
+void XClient::setFocusNone() {
+    setFocus(None);
+}
+
+void XClient::setFocusPointerRoot() {
+    setFocus(PointerRoot);
+}
+
+void XClient::watchFocus(std::uint64_t window) {
+    XSelectInput(dpy_, window, FocusChangeMask);
+    sync();
+}
+
+int XClient::focusEventsSeen() {
+    sync();
+    int seen = 0;
+    while (XPending(dpy_) > 0) {
+        XEvent event;
+        XNextEvent(dpy_, &event);
+        if (event.type == FocusIn || event.type == FocusOut) ++seen;
+    }
+    return seen;
+}
+
 std::uint32_t keysymNamed(const std::string& name) {
     return static_cast<std::uint32_t>(XStringToKeysym(name.c_str()));
 }

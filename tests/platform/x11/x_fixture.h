@@ -91,6 +91,21 @@ public:
     // the keyboard focus; false when none shows up.
     bool focusWindowOfClass(const std::string& windowClass);
 
+    // Windows of this client, as another program's: a mapped window inside
+    // `parent` (0: the root window) with a WM_CLASS of instance and class,
+    // none when `instance` is empty.
+    std::uint64_t createWindow(const std::string& instance, const std::string& windowClass,
+                               std::uint64_t parent = 0);
+    void destroyWindow(std::uint64_t window);
+    std::uint64_t rootWindow();
+    // Puts the input focus on a window, or on None or PointerRoot.
+    void setFocus(std::uint64_t window);
+    void setFocusNone();
+    void setFocusPointerRoot();
+    // Counts the FocusIn and FocusOut events that reach a window from now on.
+    void watchFocus(std::uint64_t window);
+    int focusEventsSeen();
+
 private:
     void sync();
     _XDisplay* dpy_ = nullptr;
