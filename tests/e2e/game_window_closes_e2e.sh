@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# End to end, keeping to the game window without a window manager, where the
+# top-level window is the client's own and the X server hands a closed
+# client's window ids to the next client. The game's terminal closes: talking
+# waits and says so; a terminal of another program that gets the very same
+# id gets nothing; the game's terminal opened again gets the next message,
+# none lost. Then, without the Tools item, the focus left on the root window
+# by a closing terminal uses up nothing and the caption says so.
+#   game_window_closes_e2e.sh PROGRAM KEYS_DOWN
+set -euo pipefail
+program=$1
+keys_down=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+trap xs_stop EXIT
+XS_NO_WM=1 xs_start
+export XDG_CONFIG_HOME="$xs_dir/config"
+store="$XDG_CONFIG_HOME/Murmex Pro"
+mkdir -p "$store"
+printf '[TxtTime]\nTxtTime=1\n' >"$store/TxtTime.conf"
+printf '[Delay]\nDelay=0\n' >"$store/Delay.conf"
+printf '[KeepToWindow]\nKeepToWindow=1\n' >"$store/KeepToWindow.conf"
+app="$xs_dir/app"
+mkdir -p "$app"
+cp "$program" "$app/"
+printf 'm1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nm7\r\nm8\r\n' >"$app/quicksave.txt"
+status=0
+
+# A terminal of class CLASS whose typed input goes to FILE; sets term_pid.
+# No other client may connect while it does, or that one takes the ids it
+# would have been given: it is found only a moment later.
+open_terminal() {  # CLASS FILE
+  : >"$2"
+  LC_ALL=C.UTF-8 xterm -class "$1" -geometry 80x20+10+10 \
+    -e sh -c "stty -echo -icanon; exec cat >> '$2'" >/dev/null 2>&1 &
+  term_pid=$!
+  xs_pids+=($term_pid)
+  sleep 1.5
+}
+window_of_class() { xdotool search --sync --class "$1" | head -n1; }
+close_terminal() {  # PID
+  kill "$1"
+  wait "$1" 2>/dev/null || true
+}
+caption_is() {  # TEXT [SECONDS]
+  local i
+  for i in $(seq 1 $((${2:-5} * 10))); do
+    [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the caption is '$(xdotool getwindowname "$main")', not '$1'"
+  status=1
+  return 1
+}
+lines() { sed -e 's/\x1b\[24~//g' "$@" | grep -c . || true; }
+
+# The game's terminal is the server's first client: the ids it frees are the
+# first the next client gets.
+game1="$xs_dir/game1.txt"
+open_terminal MurmexGame "$game1"
+game1_pid=$term_pid
+game1_win=$(window_of_class MurmexGame)
+
+"$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
+pid=$!
+xs_pids+=($pid)
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
+xdotool key ctrl+o
+sleep 0.3
+
+xs_focus "$game1_win"
+xs_press_f12
+xs_wait_lines "$game1" 2 10
+
+close_terminal "$game1_pid"
+caption_is "MRV - Waiting for the game window" || true
+intruder="$xs_dir/intruder.txt"
+open_terminal XTerm "$intruder"
+intruder_pid=$term_pid
+intruder_win=$(window_of_class XTerm)
+if [ "$intruder_win" != "$game1_win" ]; then
+  echo "FAIL: the server gave the new terminal $intruder_win, not the closed one's id $game1_win"
+  status=1
+fi
+xs_focus "$intruder_win"
+sleep 3.5
+[ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the terminal that took the game's id got: $(cat "$intruder")"; status=1; }
+caption_is "MRV - Waiting for the game window" || true
+
+# The game again, with an id of its own (the other terminal holds the old one).
+game2="$xs_dir/game2.txt"
+open_terminal MurmexGame "$game2"
+game2_pid=$term_pid
+game2_win=$(xdotool search --sync --class MurmexGame | grep -vx "$intruder_win" | head -n1)
+xs_focus "$game2_win"
+xs_wait_lines "$game2" 2 10
+caption_is "MRV - Started" || true
+[ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the other terminal got: $(cat "$intruder")"; status=1; }
+
+# Without the item: a terminal closes and leaves the focus on the root.
+xs_press_f12
+sleep 1.5
+run1_game2=$(lines "$game2")
+xs_focus "$main"
+xdotool key alt+t
+sleep 0.3
+xdotool key Down Return
+sleep 0.3
+grep -qx 'KeepToWindow=0' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
+xs_focus "$game2_win"
+xs_press_f12
+n=$(lines "$game2")
+xs_wait_lines "$game2" $((n + 1)) 10
+close_terminal "$intruder_pid"
+close_terminal "$game2_pid"
+caption_is "MRV - Waiting for a window with the focus" || true
+sleep 2
+game3="$xs_dir/game3.txt"
+open_terminal MurmexGame "$game3"
+xs_focus "$(window_of_class MurmexGame)"
+caption_is "MRV - Started" || true
+xs_wait_lines "$game3" 1 10
+xs_press_f12
+sleep 1.5
+
+# Each run of talking from m1 on, with no message skipped or lost.
+in_order() {  # WHAT LINE...
+  local what=$1 i
+  shift
+  for ((i = 1; i <= $#; i++)); do
+    [ "${!i}" = "m$(((i - 1) % 8 + 1))" ] || { echo "FAIL: $what, line $i is '${!i}': a message was skipped or lost"; status=1; }
+  done
+}
+mapfile -t run1 < <(sed -e 's/\x1b\[24~//g' "$game1" "$game2" | grep . | head -n $(($(lines "$game1") + run1_game2)))
+mapfile -t run2 < <({ sed -e 's/\x1b\[24~//g' "$game2" | grep . | tail -n +$((run1_game2 + 1)); sed -e 's/\x1b\[24~//g' "$game3" | grep .; })
+in_order "keeping to the game" "${run1[@]}"
+in_order "without the item" "${run2[@]}"
+echo "game terminals: $(lines "$game1"), $(lines "$game2"), $(lines "$game3") lines; the one that took the id: $(lines "$intruder")"
+xs_check_released "$keys_down" "$(xmodmap -pke)" "$pid"
+
+[ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
+exit $status
