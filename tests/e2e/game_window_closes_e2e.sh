@@ -14,16 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 trap xs_stop EXIT
 XS_NO_WM=1 xs_start
-export XDG_CONFIG_HOME="$xs_dir/config"
-store="$XDG_CONFIG_HOME/Murmex Pro"
-mkdir -p "$store"
-printf '[TxtTime]\nTxtTime=1\n' >"$store/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$store/Delay.conf"
-printf '[KeepToWindow]\nKeepToWindow=1\n' >"$store/KeepToWindow.conf"
-app="$xs_dir/app"
-mkdir -p "$app"
-cp "$program" "$app/"
-printf 'm1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nm7\r\nm8\r\n' >"$app/quicksave.txt"
+xs_talking_copy "$program" m1 m2 m3 m4 m5 m6 m7 m8
+printf '[KeepToWindow]\nKeepToWindow=1\n' >"$xs_store/KeepToWindow.conf"
 status=0
 
 # A terminal of class CLASS whose typed input goes to FILE; sets term_pid.
@@ -42,16 +34,6 @@ close_terminal() {  # PID
   kill "$1"
   wait "$1" 2>/dev/null || true
 }
-caption_is() {  # TEXT [SECONDS]
-  local i
-  for i in $(seq 1 $((${2:-5} * 10))); do
-    [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: the caption is '$(xdotool getwindowname "$main")', not '$1'"
-  status=1
-  return 1
-}
 lines() { sed -e 's/\x1b\[24~//g' "$@" | grep -c . || true; }
 
 # The game's terminal is the server's first client: the ids it frees are the
@@ -61,20 +43,14 @@ open_terminal MurmexGame "$game1"
 game1_pid=$term_pid
 game1_win=$(window_of_class MurmexGame)
 
-"$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
-pid=$!
-xs_pids+=($pid)
-xs_open_main "$pid" "$xs_dir/program.log"
-main=$xs_main
-xdotool key ctrl+o
-sleep 0.3
+xs_start_copy
 
 xs_focus "$game1_win"
 xs_press_f12
 xs_wait_lines "$game1" 2 10
 
 close_terminal "$game1_pid"
-caption_is "MRV - Waiting for the game window" || true
+xs_caption_is "MRV - Waiting for the game window" || status=1
 intruder="$xs_dir/intruder.txt"
 open_terminal XTerm "$intruder"
 intruder_pid=$term_pid
@@ -86,7 +62,7 @@ fi
 xs_focus "$intruder_win"
 sleep 3.5
 [ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the terminal that took the game's id got: $(cat "$intruder")"; status=1; }
-caption_is "MRV - Waiting for the game window" || true
+xs_caption_is "MRV - Waiting for the game window" || status=1
 
 # The game again, with an id of its own (the other terminal holds the old one).
 game2="$xs_dir/game2.txt"
@@ -95,31 +71,31 @@ game2_pid=$term_pid
 game2_win=$(xdotool search --sync --class MurmexGame | grep -vx "$intruder_win" | head -n1)
 xs_focus "$game2_win"
 xs_wait_lines "$game2" 2 10
-caption_is "MRV - Started" || true
+xs_caption_is "MRV - Started" || status=1
 [ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the other terminal got: $(cat "$intruder")"; status=1; }
 
 # Without the item: a terminal closes and leaves the focus on the root.
 xs_press_f12
 sleep 1.5
 run1_game2=$(lines "$game2")
-xs_focus "$main"
+xs_focus "$xs_main"
 xdotool key alt+t
 sleep 0.3
 xdotool key Down Return
 sleep 0.3
-grep -qx 'KeepToWindow=0' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
+grep -qx 'KeepToWindow=0' "$xs_store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
 xs_focus "$game2_win"
 xs_press_f12
 n=$(lines "$game2")
 xs_wait_lines "$game2" $((n + 1)) 10
 close_terminal "$intruder_pid"
 close_terminal "$game2_pid"
-caption_is "MRV - Waiting for a window with the focus" || true
+xs_caption_is "MRV - Waiting for a window with the focus" || status=1
 sleep 2
 game3="$xs_dir/game3.txt"
 open_terminal MurmexGame "$game3"
 xs_focus "$(window_of_class MurmexGame)"
-caption_is "MRV - Started" || true
+xs_caption_is "MRV - Started" || status=1
 xs_wait_lines "$game3" 1 10
 xs_press_f12
 sleep 1.5
@@ -137,7 +113,7 @@ mapfile -t run2 < <({ sed -e 's/\x1b\[24~//g' "$game2" | grep . | tail -n +$((ru
 in_order "keeping to the game" "${run1[@]}"
 in_order "without the item" "${run2[@]}"
 echo "game terminals: $(lines "$game1"), $(lines "$game2"), $(lines "$game3") lines; the one that took the id: $(lines "$intruder")"
-xs_check_released "$keys_down" "$(xmodmap -pke)" "$pid"
+xs_check_released "$keys_down" "$(xmodmap -pke)" "$xs_program_pid"
 
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status

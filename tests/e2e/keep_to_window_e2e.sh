@@ -10,15 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
-export XDG_CONFIG_HOME="$xs_dir/config"
-store="$XDG_CONFIG_HOME/Murmex Pro"
-mkdir -p "$store"
-printf '[TxtTime]\nTxtTime=1\n' >"$store/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$store/Delay.conf"
-app="$xs_dir/app"
-mkdir -p "$app"
-cp "$program" "$app/"
-printf 'm1\r\nm2\r\nm3\r\nm4\r\nm5\r\nm6\r\nm7\r\nm8\r\n' >"$app/quicksave.txt"
+xs_talking_copy "$program" m1 m2 m3 m4 m5 m6 m7 m8
+store=$xs_store
 status=0
 
 # The second terminal, beside the first.
@@ -31,12 +24,9 @@ other_term=$(xdotool search --sync --class MurmexOther | head -n1)
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"
 
-"$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
-pid=$!
-xs_pids+=($pid)
-xs_open_main "$pid" "$xs_dir/program.log"
+xs_start_copy
+pid=$xs_program_pid
 main=$xs_main
-xdotool key ctrl+o
 # Tools opens on Settings; the item below it is Keep to the Game Window.
 xdotool key alt+t
 sleep 0.3

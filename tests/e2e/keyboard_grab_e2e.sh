@@ -14,29 +14,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
-export XDG_CONFIG_HOME="$xs_dir/config"
-store="$XDG_CONFIG_HOME/Murmex Pro"
-mkdir -p "$store"
-printf '[TxtTime]\nTxtTime=1\n' >"$store/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$store/Delay.conf"
-app="$xs_dir/app"
-mkdir -p "$app"
-cp "$program" "$app/"
 long="$(printf 'abcdefghij%.0s' $(seq 1 60))END"
-printf 'm1\r\nm2\r\n%s\r\nm4\r\nm5\r\n' "$long" >"$app/quicksave.txt"
+xs_talking_copy "$program" m1 m2 "$long" m4 m5
 status=0
 out="$xs_dir/typed.txt"
 waiting="MRV - Waiting: another program holds the keyboard"
 
-caption_is() {  # TEXT [SECONDS]
-  local i
-  for i in $(seq 1 $((${2:-5} * 10))); do
-    [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: the caption is '$(xdotool getwindowname "$main")', not '$1'"
-  status=1
-}
 # Holds the keyboard for SECONDS; sets keys to the key presses it got.
 hold_keyboard() {  # SECONDS LOG
   local gpid
@@ -44,20 +27,14 @@ hold_keyboard() {  # SECONDS LOG
   gpid=$!
   xs_pids+=($gpid)
   xs_wait_grep grabbed "$2" 5 || status=1
-  caption_is "$waiting" 3
+  xs_caption_is "$waiting" 3 || status=1
   wait "$gpid" || { echo "FAIL: the grabbing client failed: $(cat "$2")"; status=1; }
   keys=$(sed -n 's/^keys //p' "$2")
 }
 text() { sed -e 's/\x1b\[24~//g' "$out"; }
 
 xs_sink_terminal "$out"
-"$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
-pid=$!
-xs_pids+=($pid)
-xs_open_main "$pid" "$xs_dir/program.log"
-main=$xs_main
-xdotool key ctrl+o
-sleep 0.3
+xs_start_copy
 xs_focus "$xs_term"
 xs_press_f12
 xs_wait_lines "$out" 1 10
@@ -66,7 +43,7 @@ xs_wait_lines "$out" 1 10
 hold_keyboard 2.5 "$xs_dir/grab1.log"
 [ "$keys" = 0 ] || { echo "FAIL: the grabbing window got $keys key presses between two messages"; status=1; }
 xs_wait_lines "$out" 2 10
-caption_is "MRV - Started" 3
+xs_caption_is "MRV - Started" 3 || status=1
 
 # In the middle of the long message.
 base=$(stat -c %s "$out")
@@ -83,7 +60,7 @@ if ! down=$("$keys_down"); then
   status=1
 fi
 xs_wait_lines "$out" 5 15
-caption_is "MRV - Started" 3
+xs_caption_is "MRV - Started" 3 || status=1
 xs_press_f12
 sleep 1.5
 
@@ -97,7 +74,7 @@ if [ "$torn" = "$third" ] || [ "${long#"$torn"}" = "$long" ] || [ -z "$torn" ]; 
 fi
 [ "${got[3]:-}" = m4 ] && [ "${got[4]:-}" = m5 ] || { echo "FAIL: then '${got[3]:-}' '${got[4]:-}', not m4 m5"; status=1; }
 echo "typed: ${#got[@]} lines; the long message was torn after ${#torn} characters and typed again whole"
-xs_check_released "$keys_down" "$(xmodmap -pke)" "$pid"
+xs_check_released "$keys_down" "$(xmodmap -pke)" "$xs_program_pid"
 
 [ $status -eq 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit $status

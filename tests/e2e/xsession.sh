@@ -94,6 +94,44 @@ xs_open_main() {  # PID LOG
   xs_focus "$xs_main"
 }
 
+# Puts a copy of PROGRAM in a folder of the session's own, with the MESSAGEs
+# as its quick-save file, and a settings store of the session's own at rate 1
+# with no random delay. Sets xs_store (the store's folder) and xs_app (the copy).
+xs_talking_copy() {  # PROGRAM MESSAGE...
+  export XDG_CONFIG_HOME="$xs_dir/config"
+  xs_store="$XDG_CONFIG_HOME/Murmex Pro"
+  mkdir -p "$xs_store" "$xs_dir/app"
+  printf '[TxtTime]\nTxtTime=1\n' >"$xs_store/TxtTime.conf"
+  printf '[Delay]\nDelay=0\n' >"$xs_store/Delay.conf"
+  cp "$1" "$xs_dir/app/"
+  xs_app="$xs_dir/app/$(basename "$1")"
+  shift
+  printf '%s\r\n' "$@" >"$xs_dir/app/quicksave.txt"
+}
+
+# Starts the copy, waits for its main window and loads its quick-save file.
+# Sets xs_program_pid; the program's output goes to $xs_dir/program.log.
+xs_start_copy() {
+  "$xs_app" >"$xs_dir/program.log" 2>&1 &
+  xs_program_pid=$!
+  xs_pids+=($xs_program_pid)
+  xs_open_main "$xs_program_pid" "$xs_dir/program.log"
+  xdotool key ctrl+o
+  sleep 0.3
+}
+
+# Waits until the main window's caption is TEXT, for SECONDS (5 if not
+# given); fails, saying what it is instead, when it does not come.
+xs_caption_is() {  # TEXT [SECONDS]
+  local i
+  for i in $(seq 1 $((${2:-5} * 10))); do
+    [ "$(xdotool getwindowname "$xs_main" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the caption is '$(xdotool getwindowname "$xs_main")', not '$1'"
+  return 1
+}
+
 # Waits until a file has at least N lines; fails after a timeout in seconds.
 xs_wait_lines() {
   local file=$1 n=$2 timeout=${3:-30} i
