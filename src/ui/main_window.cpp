@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -138,6 +140,8 @@ void MainWindow::buildControls() {
     rateBox_->setFont(mainFont(8.25));
     rateBox_->setMaxLength(4);
     rateBox_->setGeometry(pxRect(1380, 720, 495, 255));
+    // Its editing keys must not hide the menu shortcuts (see eventFilter).
+    rateBox_->installEventFilter(this);
     secondsLabel_ = new QLabel("sec", buttonStrip_);
     secondsLabel_->setObjectName("Label2");
     secondsLabel_->setFont(mainFont(8.25));
@@ -322,8 +326,23 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == wayLabel_ && event->type() == QEvent::MouseButtonPress) {
         openSettings();
         return true;
+    } else if (watched == rateBox_ && event->type() == QEvent::ShortcutOverride &&
+               isMenuShortcut(*static_cast<QKeyEvent*>(event))) {
+        // A text box claims Ctrl+A, Ctrl+C and (on X11) Ctrl+E for itself
+        // before any shortcut is tried; leaving the event unaccepted lets the
+        // menu item have the key, as it has everywhere else in the window.
+        event->ignore();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::isMenuShortcut(const QKeyEvent& key) const {
+    const QKeySequence pressed(key.keyCombination());
+    const QList<QAction*> actions = menuBar()->findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->isEnabled() && action->shortcut() == pressed;
+    });
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -19,6 +19,7 @@
 
 class QAction;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -124,6 +125,8 @@ private:
     void applyLayout();
     void placeLayout();
     void setHoverFrame(bool on);
+    // Whether the key is the shortcut of one of the window's menu items.
+    bool isMenuShortcut(const QKeyEvent& key) const;
     void openSettings();
     void wireCommands();
     static void call(const std::function<void()>& f) {

@@ -342,5 +342,48 @@ TEST_F(MainWindowTest, HasTheMenusWithTheirShortcuts) {
     EXPECT_EQ(opened, std::vector<QString>{webAddress()});
 }
 
+// A text box takes Ctrl+A, Ctrl+C and Ctrl+E as its own editing keys (select
+// all, copy, end of line) unless the window says otherwise.
+TEST_F(MainWindowTest, TheMenuShortcutsWorkWhereverTheFocusIs) {
+    window->load();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const struct {
+        QAction* action;
+        QKeyCombination keys;
+    } items[] = {
+        {window->quickSaveItem(), Qt::CTRL | Qt::Key_S},
+        {window->loadQuickSaveItem(), Qt::CTRL | Qt::Key_O},
+        {window->addItem(), Qt::CTRL | Qt::Key_A},
+        {window->editItem(), Qt::CTRL | Qt::Key_E},
+        {window->deleteItem(), Qt::CTRL | Qt::Key_D},
+        {window->clearItem(), Qt::CTRL | Qt::Key_C},
+        {window->settingsItem(), QKeyCombination(Qt::Key_F4)},
+        {window->aboutItem(), Qt::CTRL | Qt::Key_H},
+    };
+    // Only which item a key reaches counts here, not what the item then does.
+    std::vector<QAction*> triggered;
+    for (const auto& item : items) {
+        QObject::disconnect(item.action, &QAction::triggered, nullptr, nullptr);
+        QObject::connect(item.action, &QAction::triggered, [&, a = item.action] { triggered.push_back(a); });
+    }
+    window->rateBox()->setText("2.5");
+    for (QWidget* focused :
+         {static_cast<QWidget*>(window->rateBox()), static_cast<QWidget*>(window->listWidget()),
+          static_cast<QWidget*>(window->startButton())}) {
+        focused->setFocus();
+        ASSERT_TRUE(focused->hasFocus()) << focused->objectName().toStdString();
+        for (const auto& item : items) {
+            triggered.clear();
+            QTest::keyClick(focused, item.keys.key(), item.keys.keyboardModifiers());
+            EXPECT_EQ(triggered, std::vector<QAction*>{item.action})
+                << item.action->text().toStdString() << " with the focus on "
+                << focused->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(window->rateBox()->text(), "2.5") << "the keys did not edit the rate";
+}
+
 }  // namespace
 }  // namespace murmex
