@@ -89,6 +89,7 @@ spawn() {  # OUT ERR COMMAND...
   pids+=($pid)
 }
 
+umask 022  # the quick-save file is kept only in a folder no one else can write
 mkdir -p "$work/home" "$work/config/Murmex Pro" "$work/app" "$work/classes"
 mkdir -m 700 "$work/runtime"
 printf '[TxtTime]\nTxtTime=1\n' >"$work/config/Murmex Pro/TxtTime.conf"

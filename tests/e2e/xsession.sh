@@ -2,6 +2,9 @@
 # manager and a terminal whose typed input lands in a file. Sourced by the
 # end-to-end tests and by the demo launcher.
 
+# The program keeps its quick-save file beside itself only in a folder that
+# no one else can write in: the folders made here must not be group-writable.
+umask 022
 xs_dir=""
 xs_pids=()
 # The main window's title, by which the scripts find it (kMainWindowTitle in

@@ -16,15 +16,26 @@ namespace murmex {
 
 inline constexpr char kQuickSaveFileName[] = "quicksave.txt";
 
-// Whether this process may create and replace files in the folder.
-bool canWriteIn(const QString& folder);
+// Whether the folder may hold the quick-save file: this process can create and
+// replace files in it and, on Linux, the folder is the user's own and neither
+// its group nor other users can write in it. In a folder that others can write
+// (/tmp, a shared folder), another user could put a link named quicksave.txt
+// there to a file of the user's, which Quick Save would then replace with the
+// list and Load Quick Save would read into it.
+bool keepsQuickSave(const QString& folder);
 
 // The path of the quick-save file: beside the executable, whatever the current
-// directory, when that folder can be written (a program unpacked or built by
-// the user); otherwise in the user's data folder (a program installed under
-// /usr/bin): on Linux ~/.local/share/Murmex Pro/quicksave.txt. Needs a
-// QCoreApplication.
+// directory, when that folder keeps it (a program unpacked or built by the
+// user); otherwise in the user's data folder (a program installed under
+// /usr/bin, or one started from a shared folder): on Linux
+// ~/.local/share/Murmex Pro/quicksave.txt. Needs a QCoreApplication.
 QString quickSavePath();
+
+// The first symbolic link on the way from the path to its file that belongs to
+// another user, or nullopt when there is none (also when the path is no link,
+// or is missing). Such a link is never followed: its owner chose the file it
+// leads to. Always nullopt on Windows.
+std::optional<QString> foreignLink(const QString& path);
 
 class QuickSaveFile final : public FileStore {
 public:
@@ -41,10 +52,12 @@ public:
     const QString& path() const { return path_; }
 
     // nullopt when the path is not a regular file (missing, a folder, a
-    // device), cannot be opened or read, or holds more than maxBytes.
+    // device), is reached through another user's link, cannot be opened or
+    // read, or holds more than maxBytes.
     std::optional<std::string> read() override;
     // Writes a temporary file in the same folder and renames it over the old
-    // one; any failure removes the temporary file and leaves the old file.
+    // one; any failure removes the temporary file and leaves the old file. A
+    // path reached through another user's link is left alone: false.
     bool replace(std::string_view bytes) override;
 
 private:

@@ -5,6 +5,7 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <csignal>
 #include <string>
@@ -223,8 +225,97 @@ TEST(QuickSavePathTest, LiesBesideTheProgramWhateverTheCurrentFolder) {
     QDir::setCurrent(before);
     EXPECT_EQ(info.fileName(), "quicksave.txt");
     EXPECT_TRUE(info.isAbsolute());
-    EXPECT_EQ(info.absolutePath(), QCoreApplication::applicationDirPath());
+    // The build folder keeps it unless it was made group-writable (umask 002).
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(info.absolutePath(), keepsQuickSave(programFolder)
+                                       ? programFolder
+                                       : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
+
+#ifndef _WIN32
+constexpr uid_t kAnotherUser = 65534;  // nobody
+
+TEST_F(QuickSaveFileTest, OnlyAFolderOfTheUsersOwnThatNoOneElseCanWriteKeepsTheFile) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool ofAnotherUser;
+        bool keeps;
+    };
+    std::vector<Case> cases = {
+        {"private", 0700, false, true},
+        {"readable by all", 0755, false, true},
+        {"writable by the group", 0770, false, false},
+        {"writable by all, as /var/tmp", 0777, false, false},
+        {"writable by all but sticky, as /tmp", 01777, false, false},
+    };
+    if (::geteuid() == 0) {
+        cases.push_back({"of another user", 0755, true, false});
+    } else {
+        cases.push_back({"not writable", 0500, false, false});
+    }
+    for (const Case& c : cases) {
+        const QString folder =
+            dir_.filePath(QString("folder %1%2").arg(c.mode, 0, 8).arg(c.ofAnotherUser ? " other" : ""));
+        ASSERT_TRUE(QDir().mkdir(folder)) << folder.toStdString();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0) << c.name;
+        if (c.ofAnotherUser) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kAnotherUser, kAnotherUser), 0);
+        }
+        EXPECT_EQ(keepsQuickSave(folder), c.keeps) << c.name;
+    }
+    EXPECT_FALSE(keepsQuickSave(path("missing")));
+    put(path("plain"), "x");
+    EXPECT_FALSE(keepsQuickSave(path("plain")));
+}
+
+// Another user put a link named quicksave.txt where the program looks for
+// the file, leading to a file of the user's (~/.ssh/authorized_keys, say).
+TEST_F(QuickSaveFileTest, AnotherUsersLinkIsNeitherReadNorWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user's takes root";
+    const std::string secret = "ssh-ed25519 AAAA the user's key\n";
+    put(path("private"), secret);
+    auto link = [&](const char* name, const QString& to, bool ofAnotherUser) {
+        ASSERT_TRUE(QFile::link(to, path(name))) << name;
+        if (ofAnotherUser) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path(name)).constData(), kAnotherUser, kAnotherUser), 0);
+        }
+    };
+    link("foreign", path("private"), true);
+    link("relative", "private", true);
+    link("own, to a foreign one", path("foreign"), false);  // the user's link, re-pointed on the way
+    link("own", path("private"), false);
+    const struct {
+        const char* name;
+        const char* foreign;  // the link of another user's on its way
+    } refused[] = {
+        {"foreign", "foreign"},
+        {"relative", "relative"},
+        {"own, to a foreign one", "foreign"},
+    };
+    for (const auto [name, foreign] : refused) {
+        QuickSaveFile file(path(name));
+        EXPECT_EQ(file.read(), std::nullopt) << name;
+        EXPECT_FALSE(file.replace("glow1:the list\r\n")) << name;
+        EXPECT_EQ(foreignLink(path(name)), path(foreign)) << name;
+        FakeList list({"mine"});
+        FakeMessageBox box;
+        loadQuickSave(list, file, box);
+        quickSave(list, file, box);
+        EXPECT_EQ(list.items, Messages{"mine"}) << name;
+        EXPECT_EQ(box.shown, (Messages{"Error Opening File!", "Error Saving File!"})) << name;
+    }
+    EXPECT_EQ(onDisk(path("private")), secret);
+
+    // The user's own link is followed, as the user meant it.
+    QuickSaveFile own(path("own"));
+    EXPECT_EQ(foreignLink(path("own")), std::nullopt);
+    EXPECT_EQ(own.read(), secret);
+    EXPECT_TRUE(own.replace("a\r\n"));
+    EXPECT_EQ(onDisk(path("private")), "a\r\n");
+    EXPECT_TRUE(QFileInfo(path("own")).isSymLink());
+}
+#endif
 
 TEST_F(QuickSaveFileTest, SavesAndLoadsThroughTheCommands) {
     QuickSaveFile file(path());
