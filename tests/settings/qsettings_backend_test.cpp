@@ -7,6 +7,18 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include "load_cases.h"
 
@@ -41,6 +53,21 @@ QString diskView(const QTemporaryDir& folder, const QTemporaryDir& elsewhere) {
     return view;
 }
 
+// While it lives, the user's config folder is the given one, for the native
+// store (on Linux, $XDG_CONFIG_HOME).
+class ConfigFolder {
+public:
+    explicit ConfigFolder(const QString& folder) : saved_(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
+    ~ConfigFolder() { qputenv("XDG_CONFIG_HOME", saved_); }
+    ConfigFolder(const ConfigFolder&) = delete;
+    ConfigFolder& operator=(const ConfigFolder&) = delete;
+
+private:
+    QByteArray saved_;
+};
+
 class QSettingsBackendTest : public ::testing::Test {
 protected:
     QString nextRun() const { return diskView(dir, elsewhere); }
@@ -71,8 +98,13 @@ TEST_F(QSettingsBackendTest, NativeStoreKeepsEachEntryAsItsOwnApplication) {
 #ifndef Q_OS_LINUX
     GTEST_SKIP() << "the native store is a folder of files on Linux only";
 #endif
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    const ConfigFolder config(dir.path());
     QSettingsBackend native;
+    // The very file of QSettings' own native store. Qt settles its folders at
+    // its first use in a process: before any QSettings::setPath.
+    EXPECT_EQ(native.fileOf("Delay"),
+              QSettings(QSettings::NativeFormat, QSettings::UserScope, "Murmex Pro", "Delay").fileName());
+    EXPECT_EQ(native.fileOf("Delay"), fileOf("Delay"));
     Settings settings(native, kEnUs, values);
     ASSERT_TRUE(settings.saveWayAndDelay(SendWay::Random, "3"));
     ASSERT_TRUE(settings.saveRate("4"));
@@ -97,6 +129,7 @@ TEST_F(QSettingsBackendTest, ReadsOnlyTheUsersOwnEntries) {
     GTEST_SKIP() << "the native store is a folder of files on Linux only";
 #endif
     QTemporaryDir system;
+    const ConfigFolder config(dir.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system.path());
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Murmex Pro").setValue("Delay/Delay", "7");
@@ -212,6 +245,105 @@ TEST_F(QSettingsBackendTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
     EXPECT_EQ(later.read("Delay", "Delay", "Delay"), "7");
     EXPECT_EQ(later.read("Way", "Way", "Way"), "3");
 }
+
+#ifndef _WIN32
+// Opening a FIFO for reading waits until something opens it for writing. So
+// that a read that opens it fails the test instead of hanging it, this opens
+// the FIFO for writing every few seconds until it is stopped.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(QByteArray fifo)
+        : thread_([this, fifo = std::move(fifo)] {
+              std::unique_lock lock(mutex_);
+              while (!wake_.wait_for(lock, std::chrono::seconds(3), [this] { return done_; })) {
+                  opened_ = true;
+                  const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) ::close(fd);
+              }
+          }) {}
+    ~FifoWatchdog() { stop(); }
+    // Whether the watchdog had to let a reader go.
+    bool stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        return opened_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool opened_ = false;
+    std::thread thread_;
+};
+
+TEST_F(QSettingsBackendTest, AFileThatIsNoSettingsFileIsNeitherOpenedNorOverwritten) {
+    const QByteArray kept = "[Delay]\nDelay=4\n";
+    auto padded = [&](qint64 size) { return kept + "#" + QByteArray(size - kept.size() - 2, 'x') + "\n"; };
+    const struct {
+        const char* name;
+        std::function<void(const QString& file)> make;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString& file) { ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0); }},
+        // A device of its own, not a link to /dev/zero: a write that went
+        // through a link would replace the system's device.
+        {"a device that never ends",
+         [](const QString& file) {
+             if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0600, makedev(1, 5)) != 0) {
+                 ASSERT_TRUE(QDir().mkdir(file)) << "making a device takes root: a folder in its place";
+             }
+         }},
+        {"a folder", [](const QString& file) { ASSERT_TRUE(QDir().mkdir(file)); }},
+        {"one byte over 64 KiB",
+         [&](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QFile::WriteOnly));
+             f.write(padded(QSettingsBackend::kMaxFileBytes + 1));
+         }},
+        {"a FIFO as its lock file",
+         [&](const QString& file) {
+             QFile f(file);
+             ASSERT_TRUE(f.open(QFile::WriteOnly));
+             f.write(kept);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(file + ".lock").constData(), 0600), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir caseDir;
+        const QString store = caseDir.path() + "/Murmex Pro";
+        ASSERT_TRUE(QDir().mkpath(store));
+        const QString file = store + "/Delay.conf";
+        c.make(file);
+        const QFileInfo before(file);
+        QSettingsBackend caseBackend(caseDir.path());
+        ProgramValues loaded;
+        FifoWatchdog watchdog(QFile::encodeName(QFileInfo(file).isFile() ? file + ".lock" : file));
+
+        EXPECT_EQ(caseBackend.read("Delay", "Delay", "Delay"), std::nullopt) << c.name;
+        Settings(caseBackend, kEnUs, loaded).loadDelay();
+        EXPECT_EQ(loaded.delaySeconds, 1) << c.name << ": the outcome of a store that cannot be read";
+        EXPECT_FALSE(caseBackend.write("Delay", "Delay", "Delay", "5")) << c.name;
+
+        EXPECT_FALSE(watchdog.stop()) << c.name << ": opened, and waited for a writer";
+        const QFileInfo after(file);
+        EXPECT_EQ(after.isFile(), before.isFile()) << c.name;
+        EXPECT_EQ(after.size(), before.size()) << c.name;
+        EXPECT_EQ(QDir(store).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+                  c.name == std::string("a FIFO as its lock file") ? 2 : 1)
+            << c.name << ": nothing written beside it";
+    }
+
+    // Up to the limit, a file is read as usual.
+    writeFile("Delay", padded(QSettingsBackend::kMaxFileBytes));
+    ASSERT_EQ(QFileInfo(fileOf("Delay")).size(), QSettingsBackend::kMaxFileBytes);
+    EXPECT_EQ(backend.read("Delay", "Delay", "Delay"), "4");
+}
+#endif
 
 TEST_F(QSettingsBackendTest, AMalformedStoreIsNeitherReadNorOverwritten) {
     const QByteArray content = "[Delay]\nDelay=4\nNote=kept\n[broken\n";

@@ -1,6 +1,9 @@
 #include "settings/qt/qsettings_backend.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QVariant>
 
@@ -11,6 +14,19 @@ QString valuePath(const std::string& section, const std::string& key) {
     QString name = QString::fromStdString(key);
     if (section.empty()) return name;
     return QString::fromStdString(section) + QLatin1Char('/') + name;
+}
+
+// Why the file must not be opened, found without opening it; nullopt when it
+// may be (a missing file included: its entries are missing).
+std::optional<QString> unfitFile(const QString& file) {
+    const QFileInfo info(file);  // follows links, as opening would
+    if (!info.exists()) return std::nullopt;
+    if (!info.isFile()) return QStringLiteral("it is not a regular file");
+    if (info.size() > QSettingsBackend::kMaxFileBytes)
+        return QStringLiteral("it holds %1 bytes, more than %2")
+            .arg(info.size())
+            .arg(QSettingsBackend::kMaxFileBytes);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -27,28 +43,51 @@ std::unique_ptr<QSettingsBackend> QSettingsBackend::nativeUnder(QString organiza
 
 QSettingsBackend::~QSettingsBackend() = default;
 
-QSettings& QSettingsBackend::settingsOf(const std::string& application) {
+QString QSettingsBackend::fileOf(const std::string& application) const {
+    QString folder = baseFolder_;
+#if defined(_WIN32)
+    if (folder.isEmpty()) return {};
+#else
+    // Where QSettings keeps the native store of the user scope.
+    if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+#endif
+    return folder + QLatin1Char('/') + organization_ + QLatin1Char('/') +
+           QString::fromStdString(application) + QStringLiteral(".conf");
+}
+
+QSettings* QSettingsBackend::settingsOf(const std::string& application) {
+    const QString file = fileOf(application);
+    // QSettings reads the file whenever it opens or syncs it, and its lock
+    // file before a write; looked at every time, since either may change.
+    for (const QString& path : {file, file + QStringLiteral(".lock")}) {
+        if (file.isEmpty()) break;
+        if (const std::optional<QString> why = unfitFile(path)) {
+            qWarning("Murmex Pro: the settings file %s is left alone: %s",
+                     qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(*why));
+            return nullptr;
+        }
+    }
     std::unique_ptr<QSettings>& settings = settings_[application];
-    if (settings) return *settings;
-    const QString name = QString::fromStdString(application);
-    if (baseFolder_.isEmpty()) {
-        settings =
-            std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization_, name);
+    if (settings) return settings.get();
+    if (file.isEmpty()) {
+        settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization_,
+                                               QString::fromStdString(application));
     } else {
-        const QString file =
-            baseFolder_ + QLatin1Char('/') + organization_ + QLatin1Char('/') + name + ".conf";
+        // The one file alone: the native store on Linux would also read the
+        // organisation-wide and the system files as it opens, unchecked.
         settings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     }
     settings->setFallbacksEnabled(false);
-    return *settings;
+    return settings.get();
 }
 
 std::optional<std::string> QSettingsBackend::read(const std::string& application, const std::string& section,
                                                   const std::string& key) {
-    QSettings& settings = settingsOf(application);
-    settings.sync();  // picks up what another copy of the program wrote since
-    if (settings.status() != QSettings::NoError) return std::nullopt;
-    const QVariant value = settings.value(valuePath(section, key));
+    QSettings* settings = settingsOf(application);
+    if (!settings) return std::nullopt;
+    settings->sync();  // picks up what another copy of the program wrote since
+    if (settings->status() != QSettings::NoError) return std::nullopt;
+    const QVariant value = settings->value(valuePath(section, key));
     // An INI line edited by hand as "Way=2,5" reads as a list; give back the
     // text that was typed, bar blanks around the commas.
     if (value.typeId() == QMetaType::QStringList)
@@ -60,11 +99,11 @@ std::optional<std::string> QSettingsBackend::read(const std::string& application
 
 bool QSettingsBackend::write(const std::string& application, const std::string& section,
                              const std::string& key, const std::string& value) {
-    QSettings& settings = settingsOf(application);
-    if (settings.status() != QSettings::NoError) return false;
-    settings.setValue(valuePath(section, key), QString::fromStdString(value));
-    settings.sync();
-    const QSettings::Status status = settings.status();
+    QSettings* settings = settingsOf(application);
+    if (!settings || settings->status() != QSettings::NoError) return false;
+    settings->setValue(valuePath(section, key), QString::fromStdString(value));
+    settings->sync();
+    const QSettings::Status status = settings->status();
     // QSettings keeps its first error for good. A file that could not be
     // written may be writable later, so the next write starts afresh.
     if (status == QSettings::AccessError) settings_.erase(application);

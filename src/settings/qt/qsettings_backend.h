@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <map>
 #include <memory>
 
@@ -20,9 +21,19 @@ namespace murmex {
 // Texts are stored as strings, UTF-8 on the C++ side. Only the user's own
 // entries count: values of the organisation-wide file and of the system scope
 // are not read.
+//
+// A file is looked at before QSettings opens it, and counts as a store that
+// cannot be read when it is not a regular file or is larger than
+// kMaxFileBytes: opening a FIFO would wait for good for a writer, a device may
+// never end, and a huge file would keep the window from coming for seconds
+// while it takes gigabytes. Such a file is not written either.
 class QSettingsBackend final : public SettingsBackend {
 public:
     static constexpr const char* kOrganization = "Murmex Pro";
+    // Each file holds one entry of a few bytes ("[TxtTime]\nTxtTime=5\n").
+    // 64 KiB leaves room for whatever a person adds by hand a thousand times
+    // over and still reads in well under a millisecond.
+    static constexpr qint64 kMaxFileBytes = qint64{64} * 1024;
 
     // The user's native store.
     QSettingsBackend();
@@ -45,8 +56,12 @@ public:
     bool write(const std::string& application, const std::string& section, const std::string& key,
                const std::string& value) override;
 
+    // The file that holds the application's entries; empty for the registry.
+    QString fileOf(const std::string& application) const;
+
 private:
-    QSettings& settingsOf(const std::string& application);
+    // nullptr when the application's file is not fit to be opened.
+    QSettings* settingsOf(const std::string& application);
 
     QString baseFolder_;  // empty for the native store
     QString organization_ = QString::fromUtf8(kOrganization);
