@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -14,7 +15,18 @@ int signalPipe[2] = {-1, -1};
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 bool caught[std::size(kEndingSignals)] = {};
 
+// Set once the event loop has run: until then nothing reads the pipe.
+volatile std::sig_atomic_t eventLoopRuns = 0;
+
 extern "C" void onEndingSignal(int signal) {
+    if (!eventLoopRuns) {
+        // Nothing is held or bound yet, and a start that waits on something
+        // (a file that never answers) would never come to read the pipe: end
+        // as if the signal were not caught, once this handler returns.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a wake-up; nothing more to do.
@@ -29,6 +41,8 @@ EndingSignals::EndingSignals(std::function<void(int signal)> end) : end_(std::mo
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] { readPipe(); });
+    eventLoopRuns = 0;
+    QTimer::singleShot(0, this, [] { eventLoopRuns = 1; });
     struct sigaction action = {};
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
