@@ -214,6 +214,8 @@ int run(int argc, char** argv) {
     if (lockOutcome == SingleCopyLock::Outcome::HeldByAnotherCopy) return fail(kAlreadyRunning);
     if (lockOutcome == SingleCopyLock::Outcome::Unavailable)
         std::fprintf(stderr, "Murmex Pro: runs without a check for a second copy: %s\n", lockProblem.c_str());
+    else if (!lockProblem.empty())
+        std::fprintf(stderr, "Murmex Pro: %s\n", lockProblem.c_str());
 
     // The key back ends come after QApplication, whose display connection
     // they must not disturb.
@@ -296,6 +298,8 @@ int run(int argc, char** argv) {
             },
     };
     window = std::make_unique<MainWindow>(std::move(deps));
+    if (lockOutcome == SingleCopyLock::Outcome::Unavailable)
+        window->showNotice(QString::fromUtf8(kRunsUnlocked), QString::fromStdString(lockProblem));
 #if !defined(_WIN32)
     EndingSignals endingSignals([&](int) { window->exitNow(); });
     DestroyedWindowWatch destroyedWatch(*window, [&] { window->exitNow(); });

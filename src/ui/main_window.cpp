@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -374,6 +375,18 @@ void MainWindow::exitNow() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
     if (deps_.endProgram) deps_.endProgram();
+}
+
+void MainWindow::showNotice(const QString& text, const QString& details) {
+    auto* notice = new QLabel(text);
+    notice->setObjectName("Notice");
+    notice->setToolTip(details);
+    notice->setWordWrap(true);
+    const QSize inner = centralWidget()->size();
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(notice, 1);
+    layout()->activate();
+    resize(size() + inner - centralWidget()->size());
 }
 
 std::string MainWindow::rateText() const {

@@ -70,6 +70,10 @@ public:
     void showSendWay();
     // The exit step: writes the rate, then ends the program at once.
     void exitNow();
+    // Says something the user must know for as long as the program runs, in
+    // a line below the controls (the inner area keeps its size); `details`
+    // shows as its tooltip.
+    void showNotice(const QString& text, const QString& details);
 
     Talk& talk() { return *talk_; }
     Player& player() { return player_; }

@@ -342,6 +342,20 @@ TEST_F(MainWindowTest, HasTheMenusWithTheirShortcuts) {
     EXPECT_EQ(opened, std::vector<QString>{webAddress()});
 }
 
+TEST_F(MainWindowTest, ANoticeShowsBelowTheControlsAndTheInnerAreaKeepsItsSize) {
+    const QSize inner = window->centralWidget()->size();
+    window->showNotice("Start no other copy.", "why: the folders");
+    window->load();
+    auto* notice = window->findChild<QLabel*>("Notice");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), "Start no other copy.");
+    EXPECT_EQ(notice->toolTip(), "why: the folders");
+    EXPECT_EQ(window->centralWidget()->size(), inner);
+    EXPECT_GE(notice->mapTo(window.get(), QPoint(0, 0)).y(), window->centralWidget()->geometry().bottom())
+        << "below the controls, hiding none of them";
+}
+
 // A text box takes Ctrl+A, Ctrl+C and Ctrl+E as its own editing keys (select
 // all, copy, end of line) unless the window says otherwise.
 TEST_F(MainWindowTest, TheMenuShortcutsWorkWhereverTheFocusIs) {
