@@ -4,9 +4,9 @@
 // runs the ending. Until an event loop first runs, a signal ends the program
 // at once instead, as an uncaught one does: the start-up before it holds no
 // key, and may be stuck where no event is read. A signal ignored when the
-// program starts (nohup) stays ignored. A write past the file-size limit fails with an error (the
-// save says so and the old file stays) instead of ending the program
-// (SIGXFSZ ignored). SIGKILL cannot be caught. POSIX only.
+// program starts (nohup) stays ignored. A write past the file-size limit
+// fails with an error (the save says so and the old file stays) instead of
+// ending the program (SIGXFSZ ignored). SIGKILL cannot be caught. POSIX only.
 #pragma once
 
 #include <QObject>

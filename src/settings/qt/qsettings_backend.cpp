@@ -59,8 +59,9 @@ QSettings* QSettingsBackend::settingsOf(const std::string& application) {
     const QString file = fileOf(application);
     // QSettings reads the file whenever it opens or syncs it, and its lock
     // file before a write; looked at every time, since either may change.
-    for (const QString& path : {file, file + QStringLiteral(".lock")}) {
-        if (file.isEmpty()) break;
+    const QStringList files =
+        file.isEmpty() ? QStringList() : QStringList{file, file + QStringLiteral(".lock")};
+    for (const QString& path : files) {
         if (const std::optional<QString> why = unfitFile(path)) {
             qWarning("Murmex Pro: the settings file %s is left alone: %s",
                      qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(*why));

@@ -31,8 +31,8 @@ class QSettingsBackend final : public SettingsBackend {
 public:
     static constexpr const char* kOrganization = "Murmex Pro";
     // Each file holds one entry of a few bytes ("[TxtTime]\nTxtTime=5\n").
-    // 64 KiB leaves room for whatever a person adds by hand a thousand times
-    // over and still reads in well under a millisecond.
+    // 64 KiB leaves room a thousand times over for whatever a person adds by
+    // hand, and is still read at once.
     static constexpr qint64 kMaxFileBytes = qint64{64} * 1024;
 
     // The user's native store.
