@@ -5,7 +5,8 @@
 # host's Qt, whose moc, rcc and uic the build uses. The result is installed
 # into a cache outside the source tree, keyed by that version and a hash of
 # the recipe (the files in scripts/qt-windows/: toolchain, configure options,
-# patches), and reused by every later run whose key matches.
+# with those of one Qt version in options-X.Y.cmake, patches), and reused by
+# every later run whose key matches.
 #
 # Prints the Qt prefix as the last line on stdout; everything else goes to
 # stderr. An interrupted build leaves no prefix behind: the prefix appears,
@@ -22,7 +23,17 @@ log() { echo "build-qt-windows: $*" >&2; }
 version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) ||
   { log "the host's qt6-base-dev is not installed (scripts/install-deps.sh installs it)"; exit 1; }
 upstream=${version%%+*}
-key=$( (echo "$version"; cd "$recipe" && for f in $(ls); do echo "== $f"; cat "$f"; done) | sha256sum | cut -c1-12)
+# The recipe for this version: every file of the folder but the options of
+# other Qt versions (options-X.Y.cmake, read after options.cmake).
+series=$(echo "$upstream" | cut -d. -f1,2)
+recipe_files=()
+for f in $(cd "$recipe" && ls); do
+  case $f in
+    options-[0-9]*.cmake) [ "$f" = "options-$series.cmake" ] || continue ;;
+  esac
+  recipe_files+=("$f")
+done
+key=$( (echo "$version"; cd "$recipe" && for f in "${recipe_files[@]}"; do echo "== $f"; cat "$f"; done) | sha256sum | cut -c1-12)
 prefix="$cache/qt-$upstream-win64-$key"
 done_stamp="$prefix/murmex-qt.stamp"
 
@@ -74,7 +85,9 @@ for p in "$recipe"/*.patch; do
 done
 t1=$(date +%s)
 
-cmake -S "$src" -B "$work/build" -G Ninja -C "$recipe/options.cmake" \
+options=(-C "$recipe/options.cmake")
+[ ! -f "$recipe/options-$series.cmake" ] || options+=(-C "$recipe/options-$series.cmake")
+cmake -S "$src" -B "$work/build" -G Ninja "${options[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$recipe/toolchain.cmake" \
   -DCMAKE_INSTALL_PREFIX="$prefix" \
   >"$work/configure.log" 2>&1 ||

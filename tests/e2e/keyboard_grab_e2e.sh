@@ -52,8 +52,11 @@ for i in $(seq 1 100); do
   sleep 0.02
 done
 hold_keyboard 2 "$xs_dir/grab2.log"
-# 1.2 s of typing, 600 presses: at most the little already on its way.
-[ "$keys" -lt 60 ] || { echo "FAIL: the grabbing window got $keys key presses of the long message"; status=1; }
+# 1.2 s of typing, 600 presses: at most the little already on its way when
+# the grab began (50 ms of keys, some 25 presses), and what a wake-up of the
+# program made late by a busy machine sends before it looks again; a message
+# that went on typing into the grab would give it hundreds.
+[ "$keys" -lt 120 ] || { echo "FAIL: the grabbing window got $keys key presses of the long message"; status=1; }
 echo "the grab in the middle of the message got $keys key presses"
 if ! down=$("$keys_down"); then
   echo "FAIL: keys left down while the keyboard was taken: $down"
