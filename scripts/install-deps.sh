@@ -8,8 +8,9 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config
   # the fuzzers and the formatter: one LLVM on both releases, so that both
-  # format and fuzz alike
-  clang-19 libclang-rt-19-dev clang-format-19
+  # format and fuzz alike (llvm-19 has the symbolizer that puts names and
+  # lines into the fuzzers' sanitizer reports)
+  clang-19 libclang-rt-19-dev llvm-19 clang-format-19
   qt6-base-dev libgl-dev libx11-dev libxtst-dev libxi-dev libxkbcommon-dev
   libgtest-dev libgmock-dev googletest
   # running and the end-to-end tests: a virtual display, a window manager,
