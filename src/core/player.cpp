@@ -120,7 +120,10 @@ void Player::onTimer() {
     if (typing_) {
         // Each later part of a message is asked for again: a menu or a
         // screen locker may have taken the keyboard since the last one.
-        if (!mayType()) {
+        // Once every key of it has been pressed the message has gone out,
+        // and what is left (releases, spare keys given back after the
+        // receiver's pause) is played wherever the focus is now.
+        if (pressesLeft() && !mayType()) {
             giveUpMessage();
             return;
         }
@@ -130,6 +133,13 @@ void Player::onTimer() {
         waiting_.reset();
         begin(std::move(text));
     }
+}
+
+bool Player::pressesLeft() const {
+    return std::any_of(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end(),
+                       [](const Step& step) {
+                           return step.kind == Step::Kind::Down || step.kind == Step::Kind::UnicodeDown;
+                       });
 }
 
 void Player::schedule(int ms) {

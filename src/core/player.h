@@ -66,6 +66,8 @@ private:
     void onTimer();
     void run();
     bool mayType() const { return !gate_ || gate_(); }
+    // True while a key of the message being typed is still to be pressed.
+    bool pressesLeft() const;
     // Lets go of every key at once and ends the message as not typed.
     void giveUpMessage();
     void finishMessage(bool typed);

@@ -625,5 +625,29 @@ TEST_F(TalkWithPlayerTest, AKeyboardTakenPartWayStopsTheMessageAndItComesAgainWh
     EXPECT_GE(player.gatedMessages(), 3) << "one torn, the next held back at their start";
 }
 
+// A message whose keys have all gone out is typed, whatever comes of its last
+// steps: the focus moving away while its spare keys are given back (after a
+// pause that lets the receiver read them) neither types it again nor skips
+// the next one.
+TEST_F(TalkWithPlayerTest, AMessageWhoseKeysAllWentOutCountsAsTypedWhenTheFocusMovesAfter) {
+    list.items = {"caf\u00e9", "m1"};
+    talk.toggleTalking();
+    bool movedAfterTheKeys = false;
+    for (int ms = 0; ms < 3'000 && !movedAfterTheKeys; ++ms) {
+        runFor(1);
+        if (player.typing() && typed() == "caf\u00e9\n") {
+            focus.focus.keyboardTaken = true;
+            movedAfterTheKeys = true;
+        }
+    }
+    ASSERT_TRUE(movedAfterTheKeys) << "the message has steps after its last key";
+    runFor(500);
+    EXPECT_TRUE(output.keysBound().empty()) << "its spare key given back";
+    EXPECT_EQ(talk.sendPosition(), 1);
+    focus.focus.keyboardTaken = false;
+    runFor(2'000);
+    EXPECT_EQ(typed().substr(0, 9), "caf\u00e9\nm1\n");
+}
+
 }  // namespace
 }  // namespace murmex
