@@ -143,7 +143,9 @@ bool Player::pressesLeft() const {
 }
 
 void Player::schedule(int ms) {
-    timer_.setPeriod(ms);
+    // A timer of period 0 never fires. A wait worked out from a clock read
+    // a moment earlier may have run out already: it is one more millisecond.
+    timer_.setPeriod(std::max(ms, 1));
     timer_.enable();
 }
 

@@ -270,6 +270,33 @@ TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {
     EXPECT_EQ(player.droppedMessages(), 0);
 }
 
+// A clock that has moved on by the next time it is read, as a real one can
+// between two reads of the same call.
+class MovingClock final : public Clock {
+public:
+    std::int64_t nowMs() const override { return moving ? now++ : now; }
+    mutable std::int64_t now = 1'000'000;
+    bool moving = false;
+};
+
+TEST_F(KeptPausesTest, AMessageTypedAsTheOutputFinishesPlayingIsNeverLeftWithoutAWakeUp) {
+    MovingClock moving;
+    Player own{output, timer, moving};
+    own.typeMessage("ab");
+    // One millisecond before the output has played the first message: still
+    // busy when asked, done by the time the wake-up is set. A timer of period
+    // 0 never fires, and the message would wait for good.
+    moving.now += playTime(planned("ab")) - 1;
+    moving.moving = true;
+    own.typeMessage("cd");
+    moving.moving = false;
+    ASSERT_TRUE(timer.isEnabled());
+    EXPECT_GT(timer.period(), 0);
+    moving.now += timer.period();
+    timer.fire();
+    EXPECT_EQ(typed(), "ab\ncd\n");
+}
+
 TEST_F(KeptPausesTest, PausesAroundASpareKeyStillWaitOnTheTimer) {
     // é is not on the US layout: it is bound to a spare key, and the server
     // cannot hold a binding back as it holds a key event.
