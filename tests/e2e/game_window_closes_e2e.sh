@@ -29,7 +29,7 @@ open_terminal() {  # CLASS FILE
   xs_pids+=($term_pid)
   sleep 1.5
 }
-window_of_class() { xdotool search --sync --class "$1" | head -n1; }
+window_of_class() { xdotool search --sync --limit 1 --class "$1"; }
 close_terminal() {  # PID
   kill "$1"
   wait "$1" 2>/dev/null || true

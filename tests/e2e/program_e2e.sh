@@ -23,7 +23,7 @@ expected=("glow1:wave:Hello, World!" "café € aaa" "hi :)")
 "$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --name "$xs_main_title" | head -n1)
+main=$(xdotool search --sync --limit 1 --name "$xs_main_title")
 sleep 2.5  # the splash closes itself after 2 s
 xs_focus "$main"
 # The rate box is last in the focus order: Tab from the list six times.

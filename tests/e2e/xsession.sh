@@ -53,7 +53,7 @@ xs_sink_terminal() {
   LC_ALL=C.UTF-8 xterm -class MurmexSink -geometry 80x20+10+10 \
     -e sh -c "stty -echo -icanon; exec cat >> '$out'" >"$xs_dir/xterm.log" 2>&1 &
   xs_pids+=($!)
-  xs_term=$(xdotool search --sync --class MurmexSink | head -n1)
+  xs_term=$(xdotool search --sync --limit 1 --class MurmexSink)
   xs_focus "$xs_term"
 }
 
