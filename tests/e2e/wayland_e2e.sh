@@ -275,7 +275,7 @@ foot_pid=$pid
 spawn "$work/program.log" "$work/program.log" \
   DISPLAY="$x_display" QT_QPA_PLATFORM=wayland "$work/app/murmex-pro"
 
-if ! wait_view "$pid" "$main_title" 30; then
+if ! wait_view "$pid" "$main_title" 60; then
   echo "FAIL: the main window did not appear on Wayland; its windows: $(titles_of "$pid")"
   cat "$work/program.log"
   exit 1
@@ -290,9 +290,14 @@ wait_view "$pid" "$main_title" 5 1 || fail "the main window did not take the foc
 run_as wtype -M ctrl o -m ctrl
 
 wait_view "$foot_pid" MurmexFootSink 20 || { echo "FAIL: foot did not start:"; cat "$work/foot.log"; exit 1; }
-if ! wait_view "$java_pid" "$java_title" 30; then
+# A Java runtime takes long to start on a loaded machine (CI runs this beside
+# the sanitizer builds): the X11 Java test gives it a minute as well.
+if ! wait_view "$java_pid" "$java_title" 90; then
   echo "FAIL: the Java window did not appear under Xwayland:"
   cat "$work/java.log"
+  echo "the compositor's windows (pid, focused, title):"
+  views
+  tail -20 "$work/sway-force.log"
   exit 1
 fi
 focus "[pid=$java_pid]"
