@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the benchmarks and prints their figures:
-#   typing  fidelity and time per message into xterm, beside `xdotool type`
+#   typing  fidelity and time per message into xterm and into a Java text
+#           field, beside `xdotool type`, while a second core is kept busy:
+#           mixed messages, messages of characters the layout lacks beside
+#           ones it has, and a table of layouts
 #   timer   accuracy of the send timer at rate 1, beside a plain QTimer
 #   quick save  loading and saving a 100,000-line file and files at the 64 MiB
 #               limit, beside plain file I/O
@@ -14,12 +17,39 @@ cmake --build --preset default --target timer_bench typing_bench quicksave_bench
 bin=build/default/bench
 
 source tests/e2e/xsession.sh
-trap xs_stop EXIT
+busy=""
+cleanup() {
+  [ -n "$busy" ] && kill "$busy" 2>/dev/null
+  xs_stop
+}
+trap cleanup EXIT
 xs_start
+status=0
+# A second core kept busy while typing, as a game beside the program does.
+sh -c 'while :; do :; done' &
+busy=$!
+
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"
-status=0
-"$bin"/typing_bench "$out" || status=1
+"$bin"/typing_bench "$out" xterm || status=1
+
+if command -v javac >/dev/null && command -v java >/dev/null; then
+  mkdir "$xs_dir/classes"
+  javac -encoding UTF-8 -d "$xs_dir/classes" tests/e2e/java/TypeSink.java
+  jout="$xs_dir/java-typed.txt"
+  : >"$jout"
+  title="MurmexBenchJava$$"
+  LC_ALL=C.UTF-8 java -cp "$xs_dir/classes" TypeSink "$jout" "$title" >"$xs_dir/java.log" 2>&1 &
+  xs_pids+=($!)
+  win=$(xdotool search --sync --name "^$title\$" | head -n1)
+  xs_focus "$win"
+  xs_wait_grep ready "$xs_dir/java.log" 30
+  "$bin"/typing_bench "$jout" java || status=1
+else
+  echo "typing into Java: left out, javac or java is not installed"
+fi
+kill "$busy"
+busy=""
 xs_stop
 QT_QPA_PLATFORM=offscreen "$bin"/timer_bench || status=1
 QT_QPA_PLATFORM=offscreen "$bin"/quicksave_bench || status=1

@@ -1,8 +1,16 @@
-// Typing fidelity and speed on a real X display: 20 messages of 80 mixed
-// characters typed through the player and the XTest back end into a terminal
-// running `cat`, then the same messages with `xdotool type` at its default
-// delay as the reference, in the same run.
-//   typing_bench OUTPUT_FILE   (the file the terminal's `cat` writes)
+// Typing fidelity and speed on a real X display, into a receiver that writes
+// every line it gets to a file (xterm running `cat`, or the Java text field of
+// tests/e2e/java/TypeSink.java):
+//  - 20 messages of 80 mixed characters on the US layout, typed through the
+//    player and the XTest back end, then the same messages with `xdotool type`
+//    at its default delay as the reference, in the same run;
+//  - messages of 80 characters the layout lacks (Cyrillic on us, Latin on ru,
+//    a CJK line on us) beside messages of 80 characters the layout has, on the
+//    same layout, with xdotool beside them again;
+//  - a table of layouts (us, de, fr, ru, gr, us+ru in each group): a message
+//    of the layout's own characters and some it lacks, exact or not, and the
+//    keyboard mapping after it the same as before or not.
+//   typing_bench OUTPUT_FILE RECEIVER_NAME
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,12 +30,17 @@
 #include "platform/qt/timer.h"
 #include "platform/x11/x11_key_output.h"
 
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 using namespace murmex;
 
 namespace {
 
 constexpr int kMessages = 20;
 constexpr int kLength = 80;
+constexpr int kLayoutMessages = 10;
 
 std::vector<std::u32string> makeMessages() {
     const std::u32string alphabet =
@@ -47,6 +60,23 @@ std::vector<std::u32string> makeMessages() {
     }
     return messages;
 }
+
+std::vector<std::u32string> messagesFrom(const std::u32string& alphabet, int count, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::vector<std::u32string> messages;
+    for (int m = 0; m < count; ++m) {
+        std::u32string text;
+        for (int i = 0; i < kLength; ++i) text += alphabet[pick(rng)];
+        messages.push_back(text);
+    }
+    return messages;
+}
+
+const std::u32string kLatin = U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+const std::u32string kCyrillic = U"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+const std::u32string kCjk =
+    U"日本語中文字漢国人大小山川田月火水木金土東西南北上下左右前後年時分今明語話読書見聞言食飲行来出入";
 
 // The message as a key string that types exactly its characters.
 std::string asKeyString(const std::u32string& text) {
@@ -103,6 +133,10 @@ void score(Result& r, const std::vector<std::u32string>& messages, const std::ve
     }
 }
 
+int messagesIn(const Result& r) {
+    return r.chars / kLength > 0 ? static_cast<int>(r.chars / kLength) : 0;
+}
+
 void timing(Result& r, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     r.medianMs = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
@@ -113,16 +147,81 @@ void print(const char* who, const Result& r) {
     std::printf(
         "  %-22s fidelity %6.2f%% (%d/%d messages exact, %ld/%ld characters), median %.1f ms/message, "
         "largest %.1f ms\n",
-        who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, kMessages,
+        who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, messagesIn(r),
         r.charsRight, r.chars, r.medianMs, r.worstMs);
+}
+
+// The receiver's lines, counted from the start of the run.
+class Receiver {
+public:
+    explicit Receiver(const char* path) : path_(path) {}
+    // The lines that came since the last call, waiting for `count` of them.
+    std::vector<std::string> next(std::size_t count) {
+        std::vector<std::string> all = waitForLines(path_, seen_ + count);
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(std::min(seen_, all.size())),
+                                       all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+private:
+    const char* path_;
+    std::size_t seen_ = 0;
+};
+
+Result typeOurs(Player& player, const std::vector<std::u32string>& messages, Receiver& receiver) {
+    Result r;
+    std::vector<double> ms;
+    for (const std::u32string& m : messages) {
+        QElapsedTimer t;
+        t.start();
+        player.typeMessage(asKeyString(m));
+        while (player.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    timing(r, ms);
+    score(r, messages, receiver.next(messages.size()), 0);
+    return r;
+}
+
+Result typeXdotool(const std::vector<std::u32string>& messages, Receiver& receiver) {
+    Result r;
+    std::vector<double> ms;
+    for (const std::u32string& m : messages) {
+        QElapsedTimer t;
+        t.start();
+        QProcess::execute("xdotool", {"type", "--", QString::fromStdU32String(m)});
+        QProcess::execute("xdotool", {"key", "Return"});
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    timing(r, ms);
+    score(r, messages, receiver.next(messages.size()), 0);
+    return r;
+}
+
+// The core keyboard mapping, every keycode's keysyms.
+std::vector<KeySym> keyboardMapping(Display* dpy) {
+    int minKey = 0, maxKey = 0, perKey = 0;
+    XDisplayKeycodes(dpy, &minKey, &maxKey);
+    KeySym* syms = XGetKeyboardMapping(dpy, static_cast<::KeyCode>(minKey), maxKey - minKey + 1, &perKey);
+    std::vector<KeySym> all(syms, syms + (maxKey - minKey + 1) * perKey);
+    XFree(syms);
+    return all;
+}
+
+void useLayout(Display* dpy, const QString& layout, int group) {
+    QProcess::execute("setxkbmap", {layout});
+    XkbLockGroup(dpy, XkbUseCoreKbd, static_cast<unsigned>(group));
+    XSync(dpy, False);
+    QThread::msleep(300);  // the receiver takes in the new keymap
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: typing_bench OUTPUT_FILE\n");
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: typing_bench OUTPUT_FILE [RECEIVER_NAME]\n");
         return 2;
     }
     const char* outPath = argv[1];
@@ -132,47 +231,105 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "typing_bench: %s\n", error.c_str());
         return 2;
     }
-    const std::vector<std::u32string> messages = makeMessages();
+    const char* receiverName = argc > 2 ? argv[2] : "xterm";
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "typing_bench: cannot open the display\n");
+        return 2;
+    }
+    Receiver receiver(outPath);
+    QtRepeatingTimer pace;
+    QtClock clock;
+    Player player(*output, pace, clock);
+    bool met = true;
 
-    // Ours: the player paced by a precise Qt timer, as when talking.
-    Result ours;
+    useLayout(dpy, "us", 0);
     {
-        QtRepeatingTimer pace;
-        QtClock clock;
-        Player player(*output, pace, clock);
-        std::vector<double> ms;
-        for (const std::u32string& m : messages) {
-            QElapsedTimer t;
-            t.start();
-            player.typeMessage(asKeyString(m));
+        const std::vector<std::u32string> messages = makeMessages();
+        Result ours = typeOurs(player, messages, receiver);
+        Result reference = typeXdotool(messages, receiver);
+        std::printf("typing: %d messages of %d mixed characters into %s\n", kMessages, kLength, receiverName);
+        print("murmex player", ours);
+        print("xdotool type (default)", reference);
+        std::printf("  ratio of median time murmex / xdotool: %.3f\n", ours.medianMs / reference.medianMs);
+        const bool mixedMet = ours.exact == kMessages && ours.medianMs <= 300.0 && ours.worstMs <= 300.0;
+        std::printf("  %s (targets: 100%% fidelity, <= 300 ms per message)\n",
+                    mixedMet ? "targets met" : "TARGETS MISSED");
+        met = met && mixedMet;
+    }
+
+    // Characters the layout lacks, beside characters it has, on one layout.
+    struct Missing {
+        const char* name;
+        const char* layout;
+        const std::u32string& has;
+        const std::u32string& lacks;
+    };
+    const Missing missing[] = {
+        {"Cyrillic on us", "us", kLatin, kCyrillic},
+        {"Latin on ru", "ru", kCyrillic, kLatin},
+        {"CJK on us", "us", kLatin, kCjk},
+    };
+    unsigned seed = 20261217;
+    for (const Missing& m : missing) {
+        useLayout(dpy, m.layout, 0);
+        const std::vector<KeySym> before = keyboardMapping(dpy);
+        const std::vector<std::u32string> has = messagesFrom(m.has, kLayoutMessages, seed++);
+        const std::vector<std::u32string> lacks = messagesFrom(m.lacks, kLayoutMessages, seed++);
+        Result oursHas = typeOurs(player, has, receiver);
+        Result oursLacks = typeOurs(player, lacks, receiver);
+        const bool mappingKept = keyboardMapping(dpy) == before;
+        Result xdoLacks = typeXdotool(lacks, receiver);
+        std::printf("typing: %d messages of %d characters, %s, into %s\n", kLayoutMessages, kLength, m.name,
+                    receiverName);
+        print("murmex, layout has", oursHas);
+        print("murmex, layout lacks", oursLacks);
+        print("xdotool, layout lacks", xdoLacks);
+        const double ratio = oursLacks.medianMs / oursHas.medianMs;
+        std::printf("  ratio of median time lacks / has: %.3f; murmex / xdotool (lacks): %.3f; mapping %s\n",
+                    ratio, oursLacks.medianMs / xdoLacks.medianMs, mappingKept ? "as before" : "CHANGED");
+        const bool caseMet = oursHas.exact == kLayoutMessages && oursLacks.exact == kLayoutMessages &&
+                             ratio <= 1.7 && mappingKept;
+        std::printf("  %s (targets: 100%% fidelity, lacks <= 1.7 x has, mapping as before)\n",
+                    caseMet ? "targets met" : "TARGETS MISSED");
+        met = met && caseMet;
+    }
+
+    // The table: one message per layout, of its own characters and some it lacks.
+    struct TableRow {
+        const char* name;
+        const char* layout;
+        int group;
+        const char* text;
+    };
+    const TableRow rows[] = {
+        {"us", "us", 0, "Hello, World! [x] {y} 100% cafe -> café € ß жук 日本"},
+        {"de", "de", 0, "Grüße aus Köln: ÄÖÜ ß € @ {[]} \\ ~ | straße жук 日本"},
+        {"fr", "fr", 0, "Ça été déjà très cher: 5 € à la fête! ù @ # ß жук 日本"},
+        {"ru", "ru", 0, "Привет, мир! Съешь же ещё этих булок. Hello café €"},
+        {"gr", "gr", 0, "Καλημέρα κόσμε! Ελληνικά γράμματα. Hello café €"},
+        {"us+ru, us", "us,ru", 0, "Hello, World! Привет café € 日本"},
+        {"us+ru, ru", "us,ru", 1, "Привет, мир! Hello café € 日本"},
+    };
+    std::printf("table: into %s, one message per layout\n", receiverName);
+    for (const TableRow& row : rows) {
+        useLayout(dpy, row.layout, row.group);
+        const std::vector<KeySym> before = keyboardMapping(dpy);
+        const std::vector<std::u32string> message = {decodeUtf8(row.text)};
+        std::vector<std::string> got;
+        for (int round = 0; round < 3; ++round) {
+            player.typeMessage(asKeyString(message[0]));
             while (player.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
         }
-        timing(ours, ms);
-        score(ours, messages, waitForLines(outPath, messages.size()), 0);
+        got = receiver.next(3);
+        int exact = 0;
+        for (const std::string& line : got) exact += line == row.text;
+        const bool kept = keyboardMapping(dpy) == before;
+        std::printf("  %-10s %-6s %d/3 exact, mapping %s\n", row.name, receiverName, exact,
+                    kept ? "as before" : "CHANGED");
+        met = met && exact == 3 && kept;
     }
-
-    // The reference: xdotool type with its default delay, then Return.
-    Result reference;
-    {
-        std::vector<double> ms;
-        for (const std::u32string& m : messages) {
-            QElapsedTimer t;
-            t.start();
-            QProcess::execute("xdotool", {"type", "--", QString::fromStdU32String(m)});
-            QProcess::execute("xdotool", {"key", "Return"});
-            ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        }
-        timing(reference, ms);
-        score(reference, messages, waitForLines(outPath, 2 * messages.size()), messages.size());
-    }
-
-    std::printf("typing: %d messages of %d mixed characters into xterm\n", kMessages, kLength);
-    print("murmex player", ours);
-    print("xdotool type (default)", reference);
-    std::printf("  ratio of median time murmex / xdotool: %.3f\n", ours.medianMs / reference.medianMs);
-    const bool met = ours.exact == kMessages && ours.medianMs <= 300.0 && ours.worstMs <= 300.0;
-    std::printf("  %s (targets: 100%% fidelity, <= 300 ms per message)\n",
-                met ? "targets met" : "TARGETS MISSED");
+    useLayout(dpy, "us", 0);
+    XCloseDisplay(dpy);
     return met ? 0 : 1;
 }
