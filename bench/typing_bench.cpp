@@ -169,6 +169,17 @@ private:
     std::size_t seen_ = 0;
 };
 
+// Runs the player's timer until the message is out. Once the player has
+// given the output its last steps it waits for no event of its own: only the
+// time until the output has played them.
+void waitUntilPlayed(const Player& player) {
+    while (player.typing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (player.busy()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::usleep(200);
+    }
+}
+
 Result typeOurs(Player& player, const std::vector<std::u32string>& messages, Receiver& receiver) {
     Result r;
     std::vector<double> ms;
@@ -176,7 +187,7 @@ Result typeOurs(Player& player, const std::vector<std::u32string>& messages, Rec
         QElapsedTimer t;
         t.start();
         player.typeMessage(asKeyString(m));
-        while (player.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitUntilPlayed(player);
         ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
     }
     timing(r, ms);
@@ -319,7 +330,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> got;
         for (int round = 0; round < 3; ++round) {
             player.typeMessage(asKeyString(message[0]));
-            while (player.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            waitUntilPlayed(player);
         }
         got = receiver.next(3);
         int exact = 0;
