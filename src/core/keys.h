@@ -124,6 +124,9 @@ struct Step {
     std::uint32_t symbol = 0;
     int pauseMs = 0;      // time to leave after this step before the next one
     bool hotKey = false;  // a press or release of the program's own hot key (F12)
+    // A Wait whose pause counts from the moment the system has played every
+    // step before it (KeyOutput::sync()), not from when they were sent.
+    bool afterPlayed = false;
     friend bool operator==(const Step&, const Step&) = default;
 };
 
@@ -157,6 +160,10 @@ public:
         return send(step);
     }
     virtual void flush() {}
+    // Waits until the system has played every step sent so far; false when
+    // it cannot be reached. Outputs that play each step as it is sent need
+    // not wait.
+    virtual bool sync() { return true; }
 };
 
 }  // namespace murmex

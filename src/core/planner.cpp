@@ -86,7 +86,14 @@ public:
                 tap(m.key, false);
             }
         }
-        for (const KeyEvent& e : events) {
+        mappings_.resize(events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const KeyEvent& e = events[i];
+            if (e.kind == KeyEvent::Kind::Key) mappings_[i] = layout_.mapKey(e.key);
+            if (e.kind == KeyEvent::Kind::Char) mappings_[i] = layout_.mapChar(e.ch);
+        }
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const KeyEvent& e = events[i];
             switch (e.kind) {
             case KeyEvent::Kind::ModifierDown:
                 down(layout_.modifierKey(e.modifier), pacing_.modifierSettleMs);
@@ -96,8 +103,8 @@ public:
                 up(layout_.modifierKey(e.modifier), pacing_.modifierSettleMs);
                 if (e.modifier == Modifier::Shift) shiftHeldByString_ = false;
                 break;
-            case KeyEvent::Kind::Key: press(layout_.mapKey(e.key), e.key == NamedKey::F12, 0); break;
-            case KeyEvent::Kind::Char: press(layout_.mapChar(e.ch), false, e.ch); break;
+            case KeyEvent::Kind::Key: press(mappings_[i], e.key == NamedKey::F12, 0, i); break;
+            case KeyEvent::Kind::Char: press(mappings_[i], false, e.ch, i); break;
             }
         }
         // Anything still down (only a malformed event list leaves some) goes up.
@@ -131,10 +138,10 @@ private:
         if (wasDown) down(key, pacing_.modifierSettleMs);
     }
 
-    void press(KeyMapping m, bool hotKey, char32_t ch) {
+    void press(const KeyMapping& m, bool hotKey, char32_t ch, std::size_t at) {
         switch (m.kind) {
         case KeyMapping::Kind::Key: return pressWithLevels(m, hotKey);
-        case KeyMapping::Kind::Spare: return pressSpare(m.symbol, hotKey);
+        case KeyMapping::Kind::Spare: return pressSpare(m.symbol, hotKey, at);
         case KeyMapping::Kind::Unicode:
             if (ch == 0) return;  // a named key always has a key of its own
             if (ch >= 0x10000 && ch <= 0x10FFFF) {
@@ -174,41 +181,82 @@ private:
     struct Slot {
         bool bound = false;
         std::uint32_t symbol = 0;
-        std::size_t lastUse = 0;
+        bool pressed = false;  // pressed since it was bound: its press may be unread yet
     };
 
-    void pressSpare(std::uint32_t symbol, bool hotKey) {
+    void pressSpare(std::uint32_t symbol, bool hotKey, std::size_t at) {
         if (spares_.empty()) return;  // nowhere to put it: the character is left out
-        std::size_t chosen = slots_.size();
-        for (std::size_t i = 0; i < slots_.size(); ++i)
-            if (slots_[i].bound && slots_[i].symbol == symbol) chosen = i;
+        auto slotOf = [&](std::uint32_t wanted) {
+            for (std::size_t i = 0; i < slots_.size(); ++i)
+                if (slots_[i].bound && slots_[i].symbol == wanted) return i;
+            return slots_.size();
+        };
+        std::size_t chosen = slotOf(symbol);
         if (chosen == slots_.size()) {
-            // A free spare key, else the one used longest ago, once the target
-            // has had time to read its last press.
-            for (std::size_t i = 0; i < slots_.size() && chosen == slots_.size(); ++i)
-                if (!slots_[i].bound) chosen = i;
-            if (chosen == slots_.size()) {
-                chosen = 0;
-                for (std::size_t i = 1; i < slots_.size(); ++i)
-                    if (slots_[i].lastUse < slots_[chosen].lastUse) chosen = i;
-                emit({Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs});
-            }
-            slots_[chosen].bound = true;
-            slots_[chosen].symbol = symbol;
-            emit({Step::Kind::Bind, spares_[chosen], symbol, pacing_.spareBindMs});
+            bindChunk(at);
+            chosen = slotOf(symbol);
         }
-        slots_[chosen].lastUse = ++useCounter_;
+        slots_[chosen].pressed = true;
         tap(spares_[chosen], hotKey);
+    }
+
+    // Binds the missing characters from event `at` on, as many different
+    // ones as there are spare keys, in one go: a keymap change makes every
+    // receiver read the whole keymap again, so one per message (or per chunk
+    // of a message with more of them than spare keys) and not one per
+    // character. A character of the chunk already bound keeps its key. A key
+    // pressed since it was bound is bound anew only once the target has had
+    // time to read that press: a receiver that reads the keymap when it
+    // reads a key (Xlib does) would take the new binding for the old press.
+    void bindChunk(std::size_t at) {
+        std::vector<std::uint32_t> wanted;
+        for (std::size_t i = at; i < mappings_.size() && wanted.size() < slots_.size(); ++i) {
+            const KeyMapping& m = mappings_[i];
+            if (m.kind == KeyMapping::Kind::Spare &&
+                std::find(wanted.begin(), wanted.end(), m.symbol) == wanted.end())
+                wanted.push_back(m.symbol);
+        }
+        auto isWanted = [&](const Slot& s) {
+            return s.bound && std::find(wanted.begin(), wanted.end(), s.symbol) != wanted.end();
+        };
+        std::vector<std::uint32_t> missing;
+        for (std::uint32_t symbol : wanted)
+            if (std::none_of(slots_.begin(), slots_.end(),
+                             [&](const Slot& s) { return s.bound && s.symbol == symbol; }))
+                missing.push_back(symbol);
+        // Keys never pressed in this message first: they need no wait.
+        std::vector<std::size_t> free;
+        for (bool pressed : {false, true})
+            for (std::size_t i = 0; i < slots_.size(); ++i)
+                if (!isWanted(slots_[i]) && slots_[i].pressed == pressed) free.push_back(i);
+        free.resize(missing.size());
+        if (std::any_of(free.begin(), free.end(), [&](std::size_t i) { return slots_[i].pressed; }))
+            settleSpares();
+        for (std::size_t n = 0; n < missing.size(); ++n) {
+            Slot& slot = slots_[free[n]];
+            slot = Slot{true, missing[n], false};
+            const bool last = n + 1 == missing.size();
+            emit({Step::Kind::Bind, spares_[free[n]], missing[n], last ? pacing_.spareBindMs : 0});
+        }
+    }
+
+    // The pause before a spare key that was pressed is bound anew or given
+    // back: from the moment the system has played its release.
+    void settleSpares() {
+        Step wait{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
+        wait.afterPlayed = true;
+        emit(wait);
     }
 
     void giveBackSpares() {
         bool any = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.bound; });
         if (!any) return;
-        emit({Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs});
+        if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.pressed; }))
+            settleSpares();
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i].bound) continue;
             emit({Step::Kind::Unbind, spares_[i], slots_[i].symbol, 0});
-            slots_[i].bound = false;
+            slots_[i] = Slot{};
         }
     }
 
@@ -217,7 +265,7 @@ private:
     const std::vector<KeyCode> altGr_;
     std::vector<KeyCode> spares_;
     std::vector<Slot> slots_;
-    std::size_t useCounter_ = 0;
+    std::vector<KeyMapping> mappings_;  // of each event; a key event's only
     FewKeys<KeyCode> downs_;
     std::vector<KeyCode> extra_;  // modifiers held for the key being pressed; empty between keys
     bool shiftHeldByString_ = false;
@@ -236,6 +284,7 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
     FewKeys<KeyCode> bound;
     FewKeys<std::uint32_t> unicodeDown;
     FewKeys<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
+    FewKeys<KeyCode> unread;  // spare keys pressed since the last wait for the system to play them
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Kind::Down:
@@ -243,13 +292,15 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
             break;
         case Step::Kind::Up:
             if (!down.erase(s.key) && !mayRelease.erase(s.key)) return false;
+            if (bound.contains(s.key)) unread.insert(s.key);
             break;
         case Step::Kind::Bind:
-            if (down.contains(s.key)) return false;  // never rebind a key that is down
+            // Never rebind a key that is down, or whose press may be unread.
+            if (down.contains(s.key) || unread.contains(s.key)) return false;
             bound.insert(s.key);
             break;
         case Step::Kind::Unbind:
-            if (down.contains(s.key) || !bound.erase(s.key)) return false;
+            if (down.contains(s.key) || unread.contains(s.key) || !bound.erase(s.key)) return false;
             break;
         case Step::Kind::UnicodeDown:
             if (!unicodeDown.insert(s.symbol)) return false;
@@ -257,7 +308,9 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
         case Step::Kind::UnicodeUp:
             if (!unicodeDown.erase(s.symbol)) return false;
             break;
-        case Step::Kind::Wait: break;
+        case Step::Kind::Wait:
+            if (s.afterPlayed) unread = {};
+            break;
         }
     }
     return down.empty() && bound.empty() && unicodeDown.empty();

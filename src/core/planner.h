@@ -16,7 +16,9 @@ struct Pacing {
     int keyGapMs = 1;          // key up -> next key
     int modifierSettleMs = 0;  // after a modifier goes down or up
     int spareBindMs = 5;       // after binding a spare key, before pressing it
-    int spareReleaseMs = 60;   // after the last press of a spare key, before it is bound anew or given back
+    // After the system has played the last release of a spare key, before the
+    // key is bound anew or given back: time for the target to read the key.
+    int spareReleaseMs = 60;
 };
 
 inline constexpr Pacing kDefaultPacing{};
@@ -31,8 +33,10 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
                            const PlanContext& context, const Pacing& pacing = kDefaultPacing);
 
 // True when the steps leave nothing held and nothing bound: every Down is
-// followed by its Up, every Bind by its Unbind, no key goes down twice, and no
-// key goes up that was not down (the keys in `releasedFirst` excepted).
+// followed by its Up, every Bind by its Unbind, no key goes down twice, no
+// key goes up that was not down (the keys in `releasedFirst` excepted), and a
+// spare key pressed is bound anew or given back only after a Wait that counts
+// from the moment the system has played its release.
 bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {});
 
 }  // namespace murmex

@@ -151,7 +151,7 @@ void Player::schedule(int ms) {
 
 void Player::run() {
     int kept = 0;           // the pause before this step, left to the output
-    bool buffered = false;  // a step went out through sendAfter() since the last send()
+    bool buffered = false;  // a step went out: the output may hold it in a buffer
     // Whatever the output holds in a buffer goes out before the player waits.
     struct FlushOnReturn {
         KeyOutput& output;
@@ -162,7 +162,24 @@ void Player::run() {
     } flushOnReturn{output_, buffered};
     while (typing_ && next_ < steps_.size()) {
         const Step& step = steps_[next_++];
-        if (step.kind != Step::Kind::Wait) buffered = kept > 0;
+        if (step.afterPlayed) {
+            // The pause counts from when the system has played what went
+            // before: first sleep until it is due to have, then make sure.
+            const std::int64_t now = clock_.nowMs();
+            if (due_ > now) {
+                --next_;
+                schedule(static_cast<int>(due_ - now));
+                return;
+            }
+            if (!output_.sync()) {
+                ++blocked_;
+                releaseAll();
+                finishMessage(false);
+                return;
+            }
+            due_ = clock_.nowMs();
+        }
+        if (step.kind != Step::Kind::Wait) buffered = true;
         if (step.kind != Step::Kind::Wait &&
             !(kept > 0 ? output_.sendAfter(step, kept) : output_.send(step))) {
             // The system refused the input: give this message up.
@@ -248,6 +265,7 @@ void Player::releaseAll() {
     down_.clear();
     unicodeDown_.clear();
     bound_.clear();
+    output_.flush();
 }
 
 }  // namespace murmex

@@ -125,6 +125,49 @@ TEST(PlannerTest, BindsMissingCharactersToSpareKeysAndGivesThemBack) {
     EXPECT_EQ((firstUnbind - 1)->kind, K::Wait);
 }
 
+// Each run of Bind steps with no key between is one change of the keymap.
+std::vector<std::vector<Step>> bindRuns(const std::vector<Step>& steps) {
+    std::vector<std::vector<Step>> runs;
+    bool inRun = false;
+    for (const Step& s : steps) {
+        if (s.kind == K::Bind && !inRun) runs.emplace_back();
+        if (s.kind == K::Bind) runs.back().push_back(s);
+        inRun = s.kind == K::Bind;
+    }
+    return runs;
+}
+
+TEST(PlannerTest, BindsTheMissingCharactersOfAMessageTogether) {
+    struct Case {
+        const char* message;
+        std::vector<KeyCode> spares;
+        std::size_t changes;  // keymap changes that bind
+    };
+    const Case cases[] = {
+        {"a жук щи ёж юла b", {230, 231, 232, 233, 234, 235, 236, 237, 238, 239}, 1},
+        {"é x € y é ß", {230, 231, 232}, 1},
+        // More different missing characters than spare keys: one change per chunk.
+        {"абвгд абвгд", {230, 231, 232}, 4},
+        {"абвабвгдегде", {230, 231, 232}, 2},
+    };
+    for (const Case& c : cases) {
+        FakeLayout layout = FakeLayout::us().setSpareKeys(c.spares);
+        std::vector<Step> steps = plan(c.message, layout);
+        EXPECT_EQ(simulateTyping(steps, layout), std::string(c.message) + "\n") << c.message;
+        EXPECT_TRUE(isBalanced(steps)) << c.message;
+        EXPECT_EQ(bindRuns(steps).size(), c.changes) << c.message;
+        // The keys are all given back together, after the target has had
+        // time to read them, counted from when their releases were played.
+        auto firstUnbind =
+            std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
+        ASSERT_NE(firstUnbind, steps.begin()) << c.message;
+        EXPECT_TRUE((firstUnbind - 1)->kind == K::Wait && (firstUnbind - 1)->afterPlayed) << c.message;
+        EXPECT_GE((firstUnbind - 1)->pauseMs, kDefaultPacing.spareReleaseMs);
+        EXPECT_TRUE(std::all_of(firstUnbind, steps.end(), [](const Step& s) { return s.kind == K::Unbind; }))
+            << c.message;
+    }
+}
+
 TEST(PlannerTest, LeavesOutACharacterWhenThereIsNowhereToTypeIt) {
     FakeLayout layout = FakeLayout::us().setSpareKeys({});
     std::vector<Step> steps = plan("aéb", layout);
@@ -178,7 +221,28 @@ TEST(PlannerTest, IsBalancedCatchesWhatWouldLeaveAKeyHeld) {
     EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'}}));
     EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Unbind, 230}, {K::Up, 230}}));
     EXPECT_FALSE(isBalanced({{K::UnicodeDown, 0, 'x'}}));
-    EXPECT_TRUE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Up, 230}, {K::Unbind, 230}}));
+    // A spare key pressed is given back or bound anew only after a wait that
+    // counts from when its release was played; a plain pause is not enough.
+    const Step settle{K::Wait, 0, 0, 60, false, true};
+    EXPECT_TRUE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Up, 230}, settle, {K::Unbind, 230}}));
+    EXPECT_TRUE(isBalanced({{K::Bind, 230, 'x'},
+                            {K::Bind, 231, 'y'},
+                            {K::Down, 230},
+                            {K::Up, 230},
+                            {K::Unbind, 231},
+                            settle,
+                            {K::Unbind, 230}}))
+        << "a key never pressed needs no wait";
+    EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'}, {K::Down, 230}, {K::Up, 230}, {K::Unbind, 230}}));
+    EXPECT_FALSE(isBalanced({{K::Bind, 230, 'x'},
+                             {K::Down, 230},
+                             {K::Up, 230},
+                             {K::Wait, 0, 0, 60},
+                             {K::Bind, 230, 'y'},
+                             {K::Down, 230},
+                             {K::Up, 230},
+                             settle,
+                             {K::Unbind, 230}}));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -147,6 +149,7 @@ X11KeyOutput::~X11KeyOutput() {
 }
 
 bool X11KeyOutput::sync() {
+    changeMapping();
     if (!connection_->broken()) XSync(connection_->display(), False);
     return !connection_->broken();
 }
@@ -190,7 +193,8 @@ bool X11KeyOutput::keepsPauseBetween(const Step& before, const Step& after) cons
 
 bool X11KeyOutput::send(const Step& step) {
     if (!sendUnflushed(step, 0)) return false;
-    XFlush(connection_->display());
+    // A keymap change waits for the ones sent with it.
+    if (step.kind != Step::Kind::Bind && step.kind != Step::Kind::Unbind) XFlush(connection_->display());
     return !connection_->broken();
 }
 
@@ -201,6 +205,7 @@ bool X11KeyOutput::sendAfter(const Step& step, int pauseMs) {
 }
 
 void X11KeyOutput::flush() {
+    changeMapping();
     if (!connection_->broken()) XFlush(connection_->display());
 }
 
@@ -214,6 +219,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
     case Step::Kind::Down:
     case Step::Kind::Up: {
         if (!connection_->isKeyCode(step.key)) return false;
+        changeMapping();
         bool press = step.kind == Step::Kind::Down;
         if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, static_cast<unsigned long>(delayMs)))
             return false;
@@ -227,18 +233,39 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
     case Step::Kind::Unbind: {
         if (!connection_->isKeyCode(step.key)) return false;
         bool bind = step.kind == Step::Kind::Bind;
-        // The same keysym at the first two levels, so a held Shift still types it.
-        KeySym keysym = bind ? static_cast<KeySym>(step.symbol) : NoSymbol;
-        KeySym keysyms[2] = {keysym, keysym};
-        XChangeKeyboardMapping(dpy, static_cast<int>(step.key), 2, keysyms, 1);
+        // Kept until the next key event, flush() or sync(): the keys bound
+        // together go to the server together.
+        pendingMap_[step.key] = bind ? step.symbol : 0;
         if (bind)
             bound_.insert(step.key);
         else
             bound_.erase(step.key);
-        break;
+        return true;
     }
     }
     return !connection_->broken();
+}
+
+void X11KeyOutput::changeMapping() {
+    if (pendingMap_.empty() || connection_->broken()) return;
+    Display* dpy = connection_->display();
+    // One request for each run of neighbouring keycodes: the spare keys lie
+    // side by side, so most messages make one change of the keymap.
+    auto it = pendingMap_.begin();
+    while (it != pendingMap_.end()) {
+        const KeyCode first = it->first;
+        std::vector<KeySym> keysyms;
+        KeyCode next = first;
+        for (; it != pendingMap_.end() && it->first == next; ++it, ++next) {
+            // The same keysym at the first two levels, so a held Shift still types it.
+            KeySym keysym = static_cast<KeySym>(it->second);
+            keysyms.push_back(keysym);
+            keysyms.push_back(keysym);
+        }
+        XChangeKeyboardMapping(dpy, static_cast<int>(first), 2, keysyms.data(),
+                               static_cast<int>(next - first));
+    }
+    pendingMap_.clear();
 }
 
 }  // namespace murmex

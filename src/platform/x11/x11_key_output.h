@@ -2,6 +2,7 @@
 // keycodes bound for the moment with XChangeKeyboardMapping.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,16 +40,19 @@ public:
     // waits its turn, so the order stays as sent.
     bool keepsPauseBetween(const Step& before, const Step& after) const override;
     bool sendAfter(const Step& step, int pauseMs) override;
+    // Sends the keymap changes and key events still in the buffer.
     void flush() override;
     // Waits until the server has carried out every step sent so far (send only
     // flushes them); false when the connection has broken.
-    bool sync();
+    bool sync() override;
 
 private:
     struct KeyboardNews;
 
     explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
     bool sendUnflushed(const Step& step, int delayMs);
+    // Sends the bindings and give-backs kept since the last key event.
+    void changeMapping();
     // Takes in what the server has told of the keyboard since the last call
     // (after a round trip of its own when `roundTrip`, else right after the
     // caller's), and reads again what it told had changed (a spare key bound
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<KeyboardNews> news_;
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;
+    std::map<KeyCode, std::uint32_t> pendingMap_;  // keysym to bind, 0 to give back
 };
 
 }  // namespace murmex

@@ -2,15 +2,20 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/x11/x11_keysyms.h"
 
 namespace murmex::x11 {
 namespace {
 
-constexpr std::size_t kMaxSpareKeys = 8;
+// Enough for the different characters of most messages the layout lacks
+// (a line of Cyrillic on a US layout holds some 30), so that one keymap
+// change serves the whole message.
+constexpr std::size_t kMaxSpareKeys = 64;
 
 // The modifiers pressed for a level, cheapest first: the index is the rank.
 enum Levels : int { kPlain = 0, kShift = 1, kAltGr = 2, kShiftAltGr = 3 };
@@ -149,10 +154,25 @@ private:
         }
     }
 
+    // The free keycodes, from the longest run of neighbours on: the keys of
+    // one run are bound with one request. Never keycode 8, which some
+    // programs take for no key at all.
     void findSpareKeys(X11Layout& layout) {
-        for (KeyCode key = xkb_.max_key_code;
-             key >= xkb_.min_key_code && layout.spares_.size() < kMaxSpareKeys; --key)
-            if (!hasAnyKeysym(xkb_, key) && modmap(key) == 0) layout.spares_.push_back(key);
+        std::vector<std::vector<KeyCode>> runs;
+        bool inRun = false;
+        for (KeyCode key = std::max<KeyCode>(xkb_.min_key_code, 9); key <= xkb_.max_key_code; ++key) {
+            const bool free = !hasAnyKeysym(xkb_, key) && modmap(key) == 0;
+            if (free && !inRun) runs.emplace_back();
+            if (free) runs.back().push_back(key);
+            inRun = free;
+        }
+        // Longest first; of runs as long, the higher one.
+        std::stable_sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
+            return a.size() > b.size() || (a.size() == b.size() && a.front() > b.front());
+        });
+        for (const std::vector<KeyCode>& run : runs)
+            for (KeyCode key : run)
+                if (layout.spares_.size() < kMaxSpareKeys) layout.spares_.push_back(key);
     }
 
     const XkbDescRec& xkb_;

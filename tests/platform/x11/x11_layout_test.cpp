@@ -100,8 +100,16 @@ TEST_F(X11LayoutTest, SpareKeysAreTrulyEmpty) {
     auto layout = output_->readLayout();
     std::vector<KeyCode> spares = layout->spareKeys();
     ASSERT_FALSE(spares.empty());
-    EXPECT_LE(spares.size(), 8u);
-    EXPECT_TRUE(std::is_sorted(spares.rbegin(), spares.rend())) << "highest keycodes first";
+    EXPECT_LE(spares.size(), 64u);
+    EXPECT_EQ(std::count(spares.begin(), spares.end(), 8u), 0) << "never keycode 8";
+    // Runs of neighbouring keycodes, the longest first: each run is bound in one request.
+    std::vector<std::size_t> runs{1};
+    for (std::size_t i = 1; i < spares.size(); ++i)
+        if (spares[i] == spares[i - 1] + 1)
+            ++runs.back();
+        else
+            runs.push_back(1);
+    EXPECT_TRUE(std::is_sorted(runs.rbegin(), runs.rend())) << "longest runs first";
     for (KeyCode key : spares) EXPECT_TRUE(checker_->hasNoKeysym(key)) << key;
     // A key that gets a keysym is no longer spare.
     checker_->setKeysyms(spares[0], {keysymNamed("F20")});

@@ -12,6 +12,7 @@
 
 #include "core/keystrings.h"
 #include "core/planner.h"
+#include "core/utf8.h"
 #include "keystring_cases.h"
 #include "platform/x11/x11_key_output.h"
 #include "x_fixture.h"
@@ -66,9 +67,16 @@ protected:
         spares_ = layout->spareKeys();
         std::vector<Step> steps = planKeys(messageKeyEvents(text).events, *layout, context, pacing);
         for (const Step& step : steps) {
+            if (step.afterPlayed) {
+                ASSERT_TRUE(output_->sync());
+            }
             ASSERT_TRUE(output_->send(step)) << text;
-            if (step.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
+            if (step.pauseMs > 0) {
+                output_->flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMs));
+            }
         }
+        output_->flush();
     }
 
     // What the terminal has written once `size` bytes have come (or it gives up waiting).
@@ -110,6 +118,31 @@ TEST_P(X11TypingTest, CapsLockOnDoesNotChangeWhatIsTyped) {
     type("Hello, World! café", kDefaultPacing);
     EXPECT_EQ(typedText(20), "Hello, World! café\n");
     EXPECT_TRUE(output_->liveState().capsLock) << "left as the user had it";
+}
+
+// xterm reads the keymap when it reads a key, so a spare key bound anew
+// before xterm has read its last press types the new character. Here the
+// server falls behind for a while, as under load, holding back the keys and
+// the keymap change alike: the key output must wait until the server has
+// played the releases, not only until the pause since sending them has passed.
+TEST_P(X11TypingTest, ASpareKeyIsBoundAnewOnlyOnceItsPressWasRead) {
+    const std::size_t spares = output_->readLayout()->spareKeys().size();
+    ASSERT_GT(spares, 0u);
+    // More different characters than spare keys: some keys are bound twice.
+    std::u32string text;
+    for (std::size_t i = 0; i < spares + spares / 2 + 1; ++i) text += static_cast<char32_t>(U'\u4E00' + i);
+    const std::string message = encodeUtf8(text);
+    std::thread behind([this] {
+        std::this_thread::sleep_for(20ms);
+        XClient grabber(display());
+        grabber.grabServer();
+        std::this_thread::sleep_for(400ms);
+        grabber.ungrabServer();
+    });
+    type(message, kDefaultPacing);
+    behind.join();
+    EXPECT_EQ(typedText(message.size() + 1), message + "\n");
+    for (KeyCode key : spares_) EXPECT_TRUE(checker_->hasNoKeysym(key)) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, X11TypingTest, ::testing::Values("us", "de"),

@@ -209,6 +209,16 @@ void XClient::ungrabKeyboard() {
     sync();
 }
 
+void XClient::grabServer() {
+    XGrabServer(dpy_);
+    sync();
+}
+
+void XClient::ungrabServer() {
+    XUngrabServer(dpy_);
+    sync();
+}
+
 void XClient::lockGroup(int group) {
     XkbLockGroup(dpy_, XkbUseCoreKbd, static_cast<unsigned>(group));
     sync();

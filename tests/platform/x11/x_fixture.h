@@ -85,6 +85,9 @@ public:
     // Takes the whole keyboard for this connection, as a full-screen game may.
     void grabKeyboard();
     void ungrabKeyboard();
+    // Holds every other client's requests back, as a server that falls behind does.
+    void grabServer();
+    void ungrabServer();
     void lockGroup(int group);
     int group();
     // Waits for a mapped top-level window of the given WM_CLASS class and gives it
