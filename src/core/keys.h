@@ -91,7 +91,12 @@ struct KeyMapping {
     KeyCode key = 0;
     bool shift = false;
     bool altGr = false;
+    // Spare: the keysym to bind at the first level, and `shiftedSymbol` at
+    // the second (0: the same), the character's upper case when it has one;
+    // `shift` says the character is the second. Unicode: `shiftedSymbol` is
+    // the character that a held Shift makes of it (0: the same).
     std::uint32_t symbol = 0;
+    std::uint32_t shiftedSymbol = 0;
 };
 
 // A snapshot of the keyboard layout, read at the start of every message.
@@ -127,6 +132,7 @@ struct Step {
     // A Wait whose pause counts from the moment the system has played every
     // step before it (KeyOutput::sync()), not from when they were sent.
     bool afterPlayed = false;
+    std::uint32_t shiftedSymbol = 0;  // Bind: the keysym at the second level
     friend bool operator==(const Step&, const Step&) = default;
 };
 

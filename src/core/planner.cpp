@@ -67,6 +67,13 @@ private:
     std::size_t size_ = 0;
 };
 
+// Whether the pause after a step is one the system can play with it, in
+// order with the other key events (X11 does: XTest's delay).
+bool leftToTheSystem(const Step& s) {
+    return s.kind == Step::Kind::Down || s.kind == Step::Kind::Up || s.kind == Step::Kind::UnicodeDown ||
+           s.kind == Step::Kind::UnicodeUp;
+}
+
 class Planner {
 public:
     Planner(const KeyboardLayout& layout, const Pacing& pacing)
@@ -92,6 +99,7 @@ public:
             if (e.kind == KeyEvent::Kind::Key) mappings_[i] = layout_.mapKey(e.key);
             if (e.kind == KeyEvent::Kind::Char) mappings_[i] = layout_.mapChar(e.ch);
         }
+        findNextUses();
         for (std::size_t i = 0; i < events.size(); ++i) {
             const KeyEvent& e = events[i];
             switch (e.kind) {
@@ -117,7 +125,10 @@ public:
     }
 
 private:
-    void emit(Step step) { steps_.push_back(step); }
+    void emit(Step step) {
+        if (leftToTheSystem(step)) now_ += step.pauseMs;
+        steps_.push_back(step);
+    }
 
     void down(KeyCode key, int pause, bool hotKey = false) {
         if (!downs_.insert(key)) return;  // already down: never pressed twice
@@ -141,9 +152,11 @@ private:
     void press(const KeyMapping& m, bool hotKey, char32_t ch, std::size_t at) {
         switch (m.kind) {
         case KeyMapping::Kind::Key: return pressWithLevels(m, hotKey);
-        case KeyMapping::Kind::Spare: return pressSpare(m.symbol, hotKey, at);
+        case KeyMapping::Kind::Spare: return pressSpare(m, hotKey, at);
         case KeyMapping::Kind::Unicode:
             if (ch == 0) return;  // a named key always has a key of its own
+            // A held Shift types the character as a key with both cases would.
+            if (shiftHeldByString_ && m.shiftedSymbol != 0) ch = m.shiftedSymbol;
             if (ch >= 0x10000 && ch <= 0x10FFFF) {
                 // Beyond the first plane: a surrogate pair, one unit after the other.
                 const char32_t v = ch - 0x10000;
@@ -178,84 +191,163 @@ private:
         }
     }
 
+    // A spare key holds one pair of keysyms: a character's lower and upper
+    // case at its first two levels, as on a real letter key, or one keysym
+    // at both.
+    struct Pair {
+        std::uint32_t plain = 0;
+        std::uint32_t shifted = 0;
+        friend bool operator==(const Pair&, const Pair&) = default;
+    };
+    static Pair pairOf(const KeyMapping& m) {
+        return {m.symbol, m.shiftedSymbol ? m.shiftedSymbol : m.symbol};
+    }
+
+    static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+
     struct Slot {
         bool bound = false;
-        std::uint32_t symbol = 0;
-        bool pressed = false;  // pressed since it was bound: its press may be unread yet
+        Pair pair;
+        bool pressed = false;          // pressed since the last wait for the system to play everything
+        long releasedAt = 0;           // when its last release is due, in the plan's time
+        std::size_t nextUse = kNever;  // the next event that needs its pair
     };
 
-    void pressSpare(std::uint32_t symbol, bool hotKey, std::size_t at) {
+    // The next event after `at` that needs the same pair as event `at`.
+    std::size_t nextUseAfter(std::size_t at) const { return nextUse_[at]; }
+
+    void findNextUses() {
+        nextUse_.assign(mappings_.size(), kNever);
+        std::vector<std::pair<Pair, std::size_t>> lastSeen;  // a few dozen pairs at most
+        for (std::size_t i = mappings_.size(); i-- > 0;) {
+            if (mappings_[i].kind != KeyMapping::Kind::Spare) continue;
+            const Pair p = pairOf(mappings_[i]);
+            auto it =
+                std::find_if(lastSeen.begin(), lastSeen.end(), [&](const auto& e) { return e.first == p; });
+            if (it == lastSeen.end()) {
+                lastSeen.emplace_back(p, i);
+            } else {
+                nextUse_[i] = it->second;
+                it->second = i;
+            }
+        }
+    }
+
+    std::size_t slotOf(const Pair& p) const {
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].bound && slots_[i].pair == p) return i;
+        return slots_.size();
+    }
+
+    // A key whose target may still be reading a press of it must keep its
+    // keysyms: a receiver that looks a key up only when it gets to it (Xlib
+    // does) would take a new binding for the old press. The pauses after key
+    // events go to the system with them, in order, and it plays them however
+    // far behind it runs; so their sum since the key's last release is time
+    // the target had. (A Wait or a Bind is the program's own pause.)
+    bool settled(const Slot& s) const { return !s.pressed || now_ - s.releasedAt >= pacing_.spareReleaseMs; }
+
+    void pressSpare(const KeyMapping& m, bool hotKey, std::size_t at) {
         if (spares_.empty()) return;  // nowhere to put it: the character is left out
-        auto slotOf = [&](std::uint32_t wanted) {
-            for (std::size_t i = 0; i < slots_.size(); ++i)
-                if (slots_[i].bound && slots_[i].symbol == wanted) return i;
-            return slots_.size();
-        };
-        std::size_t chosen = slotOf(symbol);
+        const Pair pair = pairOf(m);
+        std::size_t chosen = slotOf(pair);
         if (chosen == slots_.size()) {
-            bindChunk(at);
-            chosen = slotOf(symbol);
+            bindAhead(at);
+            chosen = slotOf(pair);
         }
-        slots_[chosen].pressed = true;
-        tap(spares_[chosen], hotKey);
+        Slot& slot = slots_[chosen];
+        slot.nextUse = nextUseAfter(at);
+        slot.pressed = true;
+        // The upper case is a Shift away, unless the string holds Shift already:
+        // then the key gives its upper case, as a real key does.
+        const bool holdShift = m.shift && !shiftHeldByString_;
+        const KeyCode shift = layout_.modifierKey(Modifier::Shift);
+        if (holdShift && !downs_.contains(shift)) {
+            down(shift, pacing_.modifierSettleMs);
+            tap(spares_[chosen], hotKey);
+            slot.releasedAt = now_ - steps_.back().pauseMs;
+            up(shift, pacing_.modifierSettleMs);
+        } else {
+            tap(spares_[chosen], hotKey);
+            slot.releasedAt = now_ - steps_.back().pauseMs;
+        }
     }
 
-    // Binds the missing characters from event `at` on, as many different
-    // ones as there are spare keys, in one go: a keymap change makes every
-    // receiver read the whole keymap again, so one per message (or per chunk
-    // of a message with more of them than spare keys) and not one per
-    // character. A character of the chunk already bound keeps its key. A key
-    // pressed since it was bound is bound anew only once the target has had
-    // time to read that press: a receiver that reads the keymap when it
-    // reads a key (Xlib does) would take the new binding for the old press.
-    void bindChunk(std::size_t at) {
-        std::vector<std::uint32_t> wanted;
-        for (std::size_t i = at; i < mappings_.size() && wanted.size() < slots_.size(); ++i) {
-            const KeyMapping& m = mappings_[i];
-            if (m.kind == KeyMapping::Kind::Spare &&
-                std::find(wanted.begin(), wanted.end(), m.symbol) == wanted.end())
-                wanted.push_back(m.symbol);
-        }
-        auto isWanted = [&](const Slot& s) {
-            return s.bound && std::find(wanted.begin(), wanted.end(), s.symbol) != wanted.end();
+    // Binds the pair that event `at` needs, and with it the pairs that the
+    // events after it need next, as many as there are keys free for them: a
+    // keymap change makes every receiver read the keymap again, so it comes
+    // once per message, or once per stretch of a message with more missing
+    // characters than spare keys, not once per character. A key is free when
+    // it is unbound, or settled and its pair not needed before the one it
+    // gets; of those, the one needed again last goes first. When no key is
+    // free the plan waits until the system has played every key and the
+    // target has had time to read them.
+    void bindAhead(std::size_t at) {
+        auto freeSlot = [&](std::size_t neededAt, const std::vector<bool>& taken) {
+            std::size_t best = slots_.size();
+            for (std::size_t i = 0; i < slots_.size(); ++i) {
+                const Slot& s = slots_[i];
+                if (taken[i] || (s.bound && (!settled(s) || (s.nextUse != kNever && s.nextUse <= neededAt))))
+                    continue;
+                auto rank = [](const Slot& x) { return x.bound ? x.nextUse : kNever; };
+                if (best == slots_.size() || (!s.bound && slots_[best].bound) ||
+                    (s.bound == slots_[best].bound && rank(s) > rank(slots_[best])))
+                    best = i;
+            }
+            return best;
         };
-        std::vector<std::uint32_t> missing;
-        for (std::uint32_t symbol : wanted)
-            if (std::none_of(slots_.begin(), slots_.end(),
-                             [&](const Slot& s) { return s.bound && s.symbol == symbol; }))
-                missing.push_back(symbol);
-        // Keys never pressed in this message first: they need no wait.
-        std::vector<std::size_t> free;
-        for (bool pressed : {false, true})
-            for (std::size_t i = 0; i < slots_.size(); ++i)
-                if (!isWanted(slots_[i]) && slots_[i].pressed == pressed) free.push_back(i);
-        free.resize(missing.size());
-        if (std::any_of(free.begin(), free.end(), [&](std::size_t i) { return slots_[i].pressed; }))
-            settleSpares();
-        for (std::size_t n = 0; n < missing.size(); ++n) {
-            Slot& slot = slots_[free[n]];
-            slot = Slot{true, missing[n], false};
-            const bool last = n + 1 == missing.size();
-            emit({Step::Kind::Bind, spares_[free[n]], missing[n], last ? pacing_.spareBindMs : 0});
+        std::vector<bool> taken(slots_.size(), false);
+        if (freeSlot(at, taken) == slots_.size()) settleAll();
+        std::vector<std::pair<std::size_t, Pair>> binds;  // slot and pair
+        for (std::size_t i = at; i < mappings_.size() && binds.size() < slots_.size(); ++i) {
+            if (mappings_[i].kind != KeyMapping::Kind::Spare) continue;
+            const Pair p = pairOf(mappings_[i]);
+            const std::size_t held = slotOf(p);
+            if (held != slots_.size()) {
+                taken[held] = true;  // bound already: it stays
+                continue;
+            }
+            if (std::any_of(binds.begin(), binds.end(), [&](const auto& b) { return b.second == p; }))
+                continue;
+            const std::size_t slot = freeSlot(i, taken);
+            if (slot == slots_.size()) break;
+            taken[slot] = true;
+            binds.emplace_back(slot, p);
+        }
+        for (std::size_t n = 0; n < binds.size(); ++n) {
+            const auto& [index, p] = binds[n];
+            const std::size_t firstUse = [&] {
+                for (std::size_t i = at; i < mappings_.size(); ++i)
+                    if (mappings_[i].kind == KeyMapping::Kind::Spare && pairOf(mappings_[i]) == p) return i;
+                return kNever;
+            }();
+            slots_[index] = Slot{true, p, false, 0, firstUse};
+            const bool last = n + 1 == binds.size();
+            Step bind{Step::Kind::Bind, spares_[index], p.plain, last ? pacing_.spareBindMs : 0};
+            bind.shiftedSymbol = p.shifted;
+            emit(bind);
         }
     }
 
-    // The pause before a spare key that was pressed is bound anew or given
-    // back: from the moment the system has played its release.
-    void settleSpares() {
+    // Waits until the system has played every step so far, and then for the
+    // target to read them: every spare key is settled after it.
+    void settleAll() {
         Step wait{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
         wait.afterPlayed = true;
         emit(wait);
+        for (Slot& s : slots_) s.pressed = false;
     }
 
     void giveBackSpares() {
         bool any = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.bound; });
         if (!any) return;
-        if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.pressed; }))
-            settleSpares();
+        // Waited for from the moment the system has played the last key: the
+        // pause after a message's last key leaves the program's timer, not
+        // the key events' own schedule.
+        if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.pressed; })) settleAll();
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i].bound) continue;
-            emit({Step::Kind::Unbind, spares_[i], slots_[i].symbol, 0});
+            emit({Step::Kind::Unbind, spares_[i], slots_[i].pair.plain, 0});
             slots_[i] = Slot{};
         }
     }
@@ -266,6 +358,8 @@ private:
     std::vector<KeyCode> spares_;
     std::vector<Slot> slots_;
     std::vector<KeyMapping> mappings_;  // of each event; a key event's only
+    std::vector<std::size_t> nextUse_;  // of each event that needs a spare key
+    long now_ = 0;                      // the sum of the key events' pauses so far
     FewKeys<KeyCode> downs_;
     std::vector<KeyCode> extra_;  // modifiers held for the key being pressed; empty between keys
     bool shiftHeldByString_ = false;
@@ -279,12 +373,19 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
     return Planner(layout, pacing).run(events, context);
 }
 
-bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst) {
+bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst, int settleMs) {
     FewKeys<KeyCode> down;
     FewKeys<KeyCode> bound;
     FewKeys<std::uint32_t> unicodeDown;
     FewKeys<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
-    FewKeys<KeyCode> unread;  // spare keys pressed since the last wait for the system to play them
+    // Spare keys released since the last wait for the system to play
+    // everything, each with the time of its last release.
+    std::vector<std::pair<KeyCode, long>> unread;
+    long now = 0;
+    auto readBy = [&](KeyCode key) {
+        auto it = std::find_if(unread.begin(), unread.end(), [&](const auto& u) { return u.first == key; });
+        return it == unread.end() || now - it->second >= settleMs;
+    };
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Kind::Down:
@@ -292,15 +393,18 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
             break;
         case Step::Kind::Up:
             if (!down.erase(s.key) && !mayRelease.erase(s.key)) return false;
-            if (bound.contains(s.key)) unread.insert(s.key);
+            if (bound.contains(s.key)) {
+                std::erase_if(unread, [&](const auto& u) { return u.first == s.key; });
+                unread.emplace_back(s.key, now);
+            }
             break;
         case Step::Kind::Bind:
             // Never rebind a key that is down, or whose press may be unread.
-            if (down.contains(s.key) || unread.contains(s.key)) return false;
+            if (down.contains(s.key) || !readBy(s.key)) return false;
             bound.insert(s.key);
             break;
         case Step::Kind::Unbind:
-            if (down.contains(s.key) || unread.contains(s.key) || !bound.erase(s.key)) return false;
+            if (down.contains(s.key) || !readBy(s.key) || !bound.erase(s.key)) return false;
             break;
         case Step::Kind::UnicodeDown:
             if (!unicodeDown.insert(s.symbol)) return false;
@@ -309,9 +413,10 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
             if (!unicodeDown.erase(s.symbol)) return false;
             break;
         case Step::Kind::Wait:
-            if (s.afterPlayed) unread = {};
+            if (s.afterPlayed && s.pauseMs >= settleMs) unread.clear();
             break;
         }
+        if (leftToTheSystem(s)) now += s.pauseMs;
     }
     return down.empty() && bound.empty() && unicodeDown.empty();
 }

@@ -35,8 +35,11 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
 // True when the steps leave nothing held and nothing bound: every Down is
 // followed by its Up, every Bind by its Unbind, no key goes down twice, no
 // key goes up that was not down (the keys in `releasedFirst` excepted), and a
-// spare key pressed is bound anew or given back only after a Wait that counts
-// from the moment the system has played its release.
-bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {});
+// spare key pressed is bound anew or given back only once its target has had
+// `settleMs` to read it: that much of the key events' own pauses after its
+// last release, or a Wait of that long counted from when the system had
+// played every step before it.
+bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {},
+                int settleMs = kDefaultPacing.spareReleaseMs);
 
 }  // namespace murmex

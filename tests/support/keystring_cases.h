@@ -42,7 +42,10 @@ inline constexpr KeyStringCase kKeyStringCases[] = {
     {"+a", "A"},
     {"+ab", "Ab"},
     {"+(ab)c", "ABc"},
-    {"+(café) zZ", "CAFé zZ"},
+    // Shift on a character the layout lacks types its upper case, as a key
+    // that has both cases would.
+    {"+(café) zZ", "CAFÉ zZ"},
+    {"+(жук) +ы Ж", "ЖУК Ы Ж"},
     {"+1", "!"},
     {"lol (jk)", "lol jk"},
     {"((( deep )))", " deep "},

@@ -18,6 +18,24 @@ bool isLetter(char32_t c) {
            c == U'Ä' || c == U'Ö' || c == U'Ü';
 }
 
+// The other case of a few alphabets' letters (Latin-1, Greek, Cyrillic), as
+// a real keyboard has them at its first two levels; 0 for anything else.
+char32_t otherCase(char32_t c) {
+    if ((c >= U'à' && c <= U'þ' && c != U'÷') || (c >= U'а' && c <= U'я') ||
+        (c >= U'α' && c <= U'ω' && c != U'ς'))
+        return c - 0x20;
+    if ((c >= U'À' && c <= U'Þ' && c != U'×') || (c >= U'А' && c <= U'Я') ||
+        (c >= U'Α' && c <= U'Ω' && c != 0x3A2))
+        return c + 0x20;
+    if (c >= U'ѐ' && c <= U'џ') return c - 0x50;
+    if (c >= U'Ѐ' && c <= U'Џ') return c + 0x50;
+    return 0;
+}
+
+bool isLower(char32_t c) {
+    return otherCase(c) != 0 && otherCase(c) < c;
+}
+
 // The keypad's operator keys type their characters.
 std::optional<char32_t> keypadCharacter(NamedKey key) {
     switch (key) {
@@ -91,8 +109,19 @@ KeyMapping FakeLayout::mapChar(char32_t ch) const {
     auto it = chars_.find(ch);
     if (it != chars_.end())
         return {KeyMapping::Kind::Key, it->second.key, it->second.shift, it->second.altGr, 0};
-    if (unicode_) return {KeyMapping::Kind::Unicode, 0, false, false, static_cast<std::uint32_t>(ch)};
-    return {KeyMapping::Kind::Spare, 0, false, false, static_cast<std::uint32_t>(ch)};
+    const char32_t other = otherCase(ch);
+    if (unicode_)
+        return {KeyMapping::Kind::Unicode,
+                0,
+                false,
+                false,
+                static_cast<std::uint32_t>(ch),
+                isLower(ch) ? static_cast<std::uint32_t>(other) : 0u};
+    if (other == 0) return {KeyMapping::Kind::Spare, 0, false, false, static_cast<std::uint32_t>(ch)};
+    const char32_t lower = isLower(ch) ? ch : other;
+    const char32_t upper = isLower(ch) ? other : ch;
+    return {KeyMapping::Kind::Spare,          0, ch == upper, false, static_cast<std::uint32_t>(lower),
+            static_cast<std::uint32_t>(upper)};
 }
 
 KeyMapping FakeLayout::mapKey(NamedKey key) const {
@@ -181,7 +210,7 @@ std::vector<KeyCode> RecordingKeyOutput::keysBound() const {
 std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& layout, bool capsLockOn) {
     std::u32string out;
     std::set<KeyCode> down;
-    std::map<KeyCode, char32_t> bound;
+    std::map<KeyCode, std::pair<char32_t, char32_t>> bound;  // plain and shifted
     bool caps = capsLockOn;
     char16_t highSurrogate = 0;
     auto held = [&](KeyCode k) { return down.count(k) != 0; };
@@ -195,7 +224,10 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Kind::Up: down.erase(s.key); break;
-        case Step::Kind::Bind: bound[s.key] = static_cast<char32_t>(s.symbol); break;
+        case Step::Kind::Bind:
+            bound[s.key] = {static_cast<char32_t>(s.symbol),
+                            static_cast<char32_t>(s.shiftedSymbol ? s.shiftedSymbol : s.symbol)};
+            break;
         case Step::Kind::Unbind: bound.erase(s.key); break;
         case Step::Kind::UnicodeDown: {
             auto unit = static_cast<char16_t>(s.symbol);
@@ -220,8 +252,9 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
             const bool mods = held(FakeLayout::kCtrl) || held(FakeLayout::kAlt);
             std::optional<char32_t> ch;
             if (auto b = bound.find(k); b != bound.end()) {
-                if (b->second >= 0x10000000u) {  // a named key bound to a spare key
-                    auto name = namedKeyName(static_cast<NamedKey>(b->second - 0x10000000u));
+                const char32_t sym = held(FakeLayout::kShift) ? b->second.second : b->second.first;
+                if (sym >= 0x10000000u) {  // a named key bound to a spare key
+                    auto name = namedKeyName(static_cast<NamedKey>(sym - 0x10000000u));
                     std::u32string n(name.begin(), name.end());
                     if (mods)
                         shortcut(n);
@@ -229,7 +262,7 @@ std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& lay
                         out += U"<" + n + U">";
                     break;
                 }
-                ch = b->second;
+                ch = sym;
             } else if (auto named = layout.namedKeyOf(k)) {
                 if (*named == NamedKey::CapsLock) {
                     caps = !caps;

@@ -69,6 +69,11 @@ public:
     KeyMapping mapChar(char32_t ch) const override {
         KeyMapping unicode{KeyMapping::Kind::Unicode, 0, false, false, static_cast<std::uint32_t>(ch)};
         if (ch > 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return unicode;
+        // With Shift held, a letter sent as itself comes in upper case, as
+        // from a key that has it.
+        WCHAR upper = static_cast<WCHAR>(ch);
+        CharUpperBuffW(&upper, 1);
+        if (upper != static_cast<WCHAR>(ch)) unicode.shiftedSymbol = upper;
         const SHORT found = VkKeyScanExW(static_cast<WCHAR>(ch), layout_);
         if (found == -1) return unicode;
         const auto vk = static_cast<std::uint8_t>(found & 0xFF);

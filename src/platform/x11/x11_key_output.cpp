@@ -235,7 +235,10 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
         bool bind = step.kind == Step::Kind::Bind;
         // Kept until the next key event, flush() or sync(): the keys bound
         // together go to the server together.
-        pendingMap_[step.key] = bind ? step.symbol : 0;
+        if (bind)
+            pendingMap_[step.key] = {step.symbol, step.shiftedSymbol ? step.shiftedSymbol : step.symbol};
+        else
+            pendingMap_[step.key] = {0, 0};
         if (bind)
             bound_.insert(step.key);
         else
@@ -257,10 +260,10 @@ void X11KeyOutput::changeMapping() {
         std::vector<KeySym> keysyms;
         KeyCode next = first;
         for (; it != pendingMap_.end() && it->first == next; ++it, ++next) {
-            // The same keysym at the first two levels, so a held Shift still types it.
-            KeySym keysym = static_cast<KeySym>(it->second);
-            keysyms.push_back(keysym);
-            keysyms.push_back(keysym);
+            // A character's two cases, or one keysym at both levels, so
+            // that a held Shift still types it.
+            keysyms.push_back(static_cast<KeySym>(it->second.first));
+            keysyms.push_back(static_cast<KeySym>(it->second.second));
         }
         XChangeKeyboardMapping(dpy, static_cast<int>(first), 2, keysyms.data(),
                                static_cast<int>(next - first));

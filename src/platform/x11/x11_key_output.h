@@ -64,7 +64,8 @@ private:
     std::unique_ptr<KeyboardNews> news_;
     std::set<KeyCode> down_;
     std::set<KeyCode> bound_;
-    std::map<KeyCode, std::uint32_t> pendingMap_;  // keysym to bind, 0 to give back
+    // The keysyms to bind at the first two levels; NoSymbol to give back.
+    std::map<KeyCode, std::pair<std::uint32_t, std::uint32_t>> pendingMap_;
 };
 
 }  // namespace murmex

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_layout.h"
 
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -25,7 +26,17 @@ public:
     KeyMapping mapChar(char32_t ch) const override {
         auto it = chars_.find(ch);
         if (it != chars_.end()) return it->second;
-        return spare(keysymForChar(ch));
+        // Bound with its other case, if it has one, as on a real letter key.
+        const auto keysym = static_cast<KeySym>(keysymForChar(ch));
+        KeySym lower = NoSymbol, upper = NoSymbol;
+        XConvertCase(keysym, &lower, &upper);
+        KeyMapping m = spare(static_cast<std::uint32_t>(keysym));
+        if (lower != upper && lower != NoSymbol && upper != NoSymbol) {
+            m.symbol = static_cast<std::uint32_t>(lower);
+            m.shiftedSymbol = static_cast<std::uint32_t>(upper);
+            m.shift = keysym == upper;
+        }
+        return m;
     }
 
     KeyMapping mapKey(NamedKey key) const override {
