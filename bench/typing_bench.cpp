@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <random>
@@ -120,6 +122,8 @@ struct Result {
     long chars = 0;
     double medianMs = 0;
     double worstMs = 0;
+    double medianDoneMs = 0;  // until the program is done with it: spare keys given back
+    std::string firstWrong;   // what came of the first message that did not arrive exactly
 };
 
 void score(Result& r, const std::vector<std::u32string>& messages, const std::vector<std::string>& lines,
@@ -130,6 +134,8 @@ void score(Result& r, const std::vector<std::u32string>& messages, const std::ve
         r.chars += static_cast<long>(want.size());
         for (std::size_t k = 0; k < want.size() && k < got.size(); ++k) r.charsRight += got[k] == want[k];
         r.exact += got == want;
+        if (got != want && r.firstWrong.empty())
+            r.firstWrong = "want \"" + encodeUtf8(want) + "\", got \"" + encodeUtf8(got) + "\"";
     }
 }
 
@@ -149,6 +155,8 @@ void print(const char* who, const Result& r) {
         "largest %.1f ms\n",
         who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, messagesIn(r),
         r.charsRight, r.chars, r.medianMs, r.worstMs);
+    if (r.medianDoneMs > 0) std::printf("  %-22s median %.1f ms/message until done\n", "", r.medianDoneMs);
+    if (!r.firstWrong.empty()) std::printf("  %-22s first wrong: %s\n", "", r.firstWrong.c_str());
 }
 
 // The receiver's lines, counted from the start of the run.
@@ -162,6 +170,12 @@ public:
                                        all.end());
         seen_ = all.size();
         return fresh;
+    }
+
+    // The size of the file now, in bytes.
+    long long bytes() const {
+        struct stat st{};
+        return ::stat(path_, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
     }
 
 private:
@@ -180,17 +194,35 @@ void waitUntilPlayed(const Player& player) {
     }
 }
 
+// A message's time is until its whole line has arrived at the receiver;
+// the time until the player is done with it (every spare key given back,
+// after the receiver has had time to read the last of them) is told too.
 Result typeOurs(Player& player, const std::vector<std::u32string>& messages, Receiver& receiver) {
     Result r;
     std::vector<double> ms;
+    std::vector<double> doneMs;
     for (const std::u32string& m : messages) {
+        const long long want = receiver.bytes() + static_cast<long long>(encodeUtf8(m).size()) + 1;
         QElapsedTimer t;
         t.start();
         player.typeMessage(asKeyString(m));
-        waitUntilPlayed(player);
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        double arrived = -1;
+        while (player.busy() || player.typing()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (arrived < 0 && receiver.bytes() >= want)
+                arrived = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            QThread::usleep(200);
+        }
+        doneMs.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        while (arrived < 0 && t.elapsed() < 5000) {
+            if (receiver.bytes() >= want) arrived = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            QThread::usleep(200);
+        }
+        ms.push_back(arrived < 0 ? 5000.0 : arrived);
     }
     timing(r, ms);
+    std::sort(doneMs.begin(), doneMs.end());
+    r.medianDoneMs = (doneMs[doneMs.size() / 2 - 1] + doneMs[doneMs.size() / 2]) / 2;
     score(r, messages, receiver.next(messages.size()), 0);
     return r;
 }
@@ -289,6 +321,7 @@ int main(int argc, char** argv) {
         const std::vector<std::u32string> lacks = messagesFrom(m.lacks, kLayoutMessages, seed++);
         Result oursHas = typeOurs(player, has, receiver);
         Result oursLacks = typeOurs(player, lacks, receiver);
+        output->sync();  // the last give-back is in the server's hands
         const bool mappingKept = keyboardMapping(dpy) == before;
         Result xdoLacks = typeXdotool(lacks, receiver);
         std::printf("typing: %d messages of %d characters, %s, into %s\n", kLayoutMessages, kLength, m.name,
@@ -335,6 +368,7 @@ int main(int argc, char** argv) {
         got = receiver.next(3);
         int exact = 0;
         for (const std::string& line : got) exact += line == row.text;
+        output->sync();
         const bool kept = keyboardMapping(dpy) == before;
         std::printf("  %-10s %-6s %d/3 exact, mapping %s\n", row.name, receiverName, exact,
                     kept ? "as before" : "CHANGED");
