@@ -170,6 +170,11 @@ public:
     // it cannot be reached. Outputs that play each step as it is sent need
     // not wait.
     virtual bool sync() { return true; }
+    // Whether someone else has changed the keyboard layout (its keymap, or
+    // the group in use) since the last readLayout(): keys planned for the old
+    // one would type other characters. Outputs whose keys do not depend on
+    // the layout never say so.
+    virtual bool layoutChanged() { return false; }
 };
 
 }  // namespace murmex

@@ -48,13 +48,12 @@ void Player::stop() {
     const bool wasTyping = typing();
     if (waiting_) ++dropped_;
     waiting_.reset();
-    if (typing_) {
-        std::size_t keyEvents = 0;
-        for (const Step& step : steps_)
-            if (step.kind != Step::Kind::Wait && step.kind != Step::Kind::Bind &&
-                step.kind != Step::Kind::Unbind)
-                ++keyEvents;
-        cutAtRelease_ = keyEvents > kLongMessageKeyEvents;
+    if (typing_ && !cut_) {
+        // The time still to go, as planned: what the output was given ahead
+        // of it is played anyway.
+        long left = 0;
+        for (std::size_t i = next_; i < steps_.size(); ++i) left += steps_[i].pauseMs;
+        cutAtRelease_ = left > kStopCutMs;
     }
     if (wasTyping && !typing()) notifyDone(false);
 }
@@ -67,6 +66,7 @@ void Player::abort() {
     next_ = 0;
     typing_ = false;
     cutAtRelease_ = false;
+    cut_ = false;
     waitingForUser_ = false;
     releaseAll();
     if (wasTyping) notifyDone(false);
@@ -126,6 +126,12 @@ void Player::onTimer() {
         if (pressesLeft() && !mayType()) {
             giveUpMessage();
             return;
+        }
+        // Keys planned for a layout that someone has since switched would
+        // type other characters: the rest of the message is left out.
+        if (!cut_ && pressesLeft() && output_.layoutChanged()) {
+            ++layoutChanged_;
+            windDown();
         }
         run();
     } else if (waiting_) {
@@ -204,9 +210,9 @@ void Player::run() {
             if (!hotKeyDown_) hotKeyUpAt_ = std::max(clock_.nowMs(), due_);
         }
         if (cutAtRelease_ && (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
-            releaseAll();
-            finishMessage(false);
-            return;
+            cutAtRelease_ = false;
+            windDown();
+            continue;
         }
         // The pause after the last step also keeps a waiting message apart.
         if (step.pauseMs > 0 && (next_ < steps_.size() || waiting_)) {
@@ -227,7 +233,21 @@ void Player::run() {
             }
         }
     }
-    if (typing_) finishMessage(true);
+    if (typing_) finishMessage(!cut_);
+}
+
+void Player::windDown() {
+    cut_ = true;
+    steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
+    for (std::uint32_t unit : unicodeDown_)
+        steps_.push_back({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
+    for (KeyCode key : down_) steps_.push_back({Step::Kind::Up, key, 0, pacing_.keyGapMs});
+    if (!bound_.empty()) {
+        Step settle{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
+        settle.afterPlayed = true;
+        steps_.push_back(settle);
+        for (KeyCode key : bound_) steps_.push_back({Step::Kind::Unbind, key, 0, 0});
+    }
 }
 
 void Player::giveUpMessage() {
@@ -239,6 +259,7 @@ void Player::giveUpMessage() {
 void Player::finishMessage(bool typed) {
     typing_ = false;
     cutAtRelease_ = false;
+    cut_ = false;
     steps_.clear();
     next_ = 0;
     // Steps the output keeps back are still being played until then.

@@ -30,8 +30,9 @@ public:
     // meanwhile, the program's own requests included: more would stall the
     // window.
     static constexpr int kOutputAheadMs = 50;
-    // A message of more key events than this is no chat line; a stop cuts it.
-    static constexpr std::size_t kLongMessageKeyEvents = 1000;
+    // A stop lets a message finish that has at most this long still to go,
+    // and cuts a longer one at its next key release.
+    static constexpr int kStopCutMs = 500;
 
     Player(KeyOutput& output, RepeatingTimer& timer, const Clock& clock, Pacing pacing = kDefaultPacing);
     ~Player() override;
@@ -59,6 +60,8 @@ public:
     int droppedMessages() const { return dropped_; }
     // Messages the gate held back at their start or stopped part way.
     int gatedMessages() const { return gated_; }
+    // Messages given up part way because someone changed the keyboard layout.
+    int layoutChangedMessages() const { return layoutChanged_; }
 
 private:
     void begin(std::string text);
@@ -70,6 +73,10 @@ private:
     bool pressesLeft() const;
     // Lets go of every key at once and ends the message as not typed.
     void giveUpMessage();
+    // Ends the message here, as not typed: the rest of its steps give way to
+    // the release of every key held and, once the target has had time to
+    // read them, the give-back of every spare key.
+    void windDown();
     void finishMessage(bool typed);
     void releaseAll();
     void notifyDone(bool typed);
@@ -86,6 +93,7 @@ private:
     std::string current_;
     bool typing_ = false;
     bool cutAtRelease_ = false;  // stopped during a long message
+    bool cut_ = false;           // wound down: it ends as not typed
     bool waitingForUser_ = false;
     std::int64_t userDeadline_ = 0;
     std::vector<Step> steps_;
@@ -101,6 +109,7 @@ private:
     int blocked_ = 0;
     int dropped_ = 0;
     int gated_ = 0;
+    int layoutChanged_ = 0;
 };
 
 }  // namespace murmex

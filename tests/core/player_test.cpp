@@ -66,13 +66,15 @@ TEST_F(PlayerTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
     EXPECT_EQ(typed(), "keep me\n");
 }
 
-TEST_F(PlayerTest, AStopCutsAMessageNoChatLineCouldHoldAtItsNextKeyRelease) {
-    // 700 characters, some of them through spare keys and Shift: well over
-    // 1,000 key events.
+TEST_F(PlayerTest, AStopCutsAMessageWithMoreThanHalfASecondToGoAtItsNextKeyRelease) {
+    // Few key events, but through spare keys and Shift, and over half a
+    // second still to go when the stop comes.
     std::string message;
-    for (int i = 0; i < 100; ++i) message += "abcdéF ";
+    for (int i = 0; i < 60; ++i) message += "abжéF ";
     player.typeMessage(message);
-    for (int i = 0; i < 300 && timer.isEnabled(); ++i) {
+    bool typedDone = true;
+    player.setDoneHandler([&](bool typed) { typedDone = typed; });
+    for (int i = 0; i < 20 && timer.isEnabled(); ++i) {
         clock.now += timer.period();
         timer.fire();
     }
@@ -80,23 +82,53 @@ TEST_F(PlayerTest, AStopCutsAMessageNoChatLineCouldHoldAtItsNextKeyRelease) {
     player.stop();
     runOut();
     EXPECT_FALSE(player.typing());
+    EXPECT_FALSE(typedDone);
     const std::string cut = typed();
-    EXPECT_LT(cut.size(), message.size());
+    EXPECT_LT(cut.size(), message.size() / 2);
     EXPECT_EQ(message.compare(0, cut.size(), cut), 0) << "a start of the message, and no Enter: " << cut;
     EXPECT_TRUE(output.keysDown().empty());
     EXPECT_TRUE(output.keysBound().empty());
-    ASSERT_FALSE(output.steps().empty());
-    // It ends at a release: the step before the let-go of everything else.
-    EXPECT_NE(output.steps().back().kind, Step::Kind::Down);
 
-    // A message of chat length still finishes.
+    // A message with less than that to go still finishes.
     output.clear();
-    player.typeMessage("short one");
+    player.typeMessage("short one, ж");
     clock.now += timer.period();
     timer.fire();
     player.stop();
     runOut();
-    EXPECT_EQ(typed(), "short one\n");
+    EXPECT_EQ(typed(), "short one, ж\n");
+}
+
+// Someone switches the layout part way through a message: keys planned for
+// the old one would type other characters, so the rest is left out, every
+// key let go and every spare key given back, and the message counts as not
+// typed. The next message is planned for the new layout.
+TEST_F(PlayerTest, ALayoutChangePartWayEndsTheMessageAsNotTyped) {
+    std::string message;
+    for (int i = 0; i < 40; ++i) message += "+(ab)жé ";
+    std::vector<bool> done;
+    player.setDoneHandler([&](bool typed) { done.push_back(typed); });
+    player.typeMessage(message);
+    for (int i = 0; i < 10 && timer.isEnabled(); ++i) {
+        clock.now += timer.period();
+        timer.fire();
+    }
+    ASSERT_TRUE(player.typing());
+    const std::string before = typed();
+    output.changeLayout(FakeLayout::german());
+    runOut();
+    EXPECT_EQ(done, std::vector<bool>{false});
+    EXPECT_EQ(player.layoutChangedMessages(), 1);
+    EXPECT_TRUE(output.keysDown().empty());
+    EXPECT_TRUE(output.keysBound().empty());
+    // Nothing after the change but letting go and giving back.
+    EXPECT_EQ(typed(), before);
+
+    output.clear();
+    player.typeMessage("zy");
+    runOut();
+    EXPECT_EQ(simulateTyping(output.steps(), FakeLayout::german()), "zy\n");
+    EXPECT_EQ(done, (std::vector<bool>{false, true}));
 }
 
 TEST_F(PlayerTest, AbortReleasesEverythingAtOnce) {

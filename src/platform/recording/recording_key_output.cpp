@@ -161,6 +161,7 @@ std::optional<NamedKey> FakeLayout::namedKeyOf(KeyCode key) const {
 
 std::unique_ptr<KeyboardLayout> RecordingKeyOutput::readLayout() {
     ++layoutReads_;
+    layoutChanged_ = false;
     return std::make_unique<FakeLayout>(layout_);
 }
 

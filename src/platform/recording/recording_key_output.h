@@ -70,6 +70,12 @@ public:
     bool sendAfter(const Step& step, int pauseMs) override;
     void flush() override { unflushed_ = 0; }
     void keepPauses() { keepsPauses_ = true; }
+    bool layoutChanged() override { return layoutChanged_; }
+    // As when the user switches the layout: told until the layout is read again.
+    void changeLayout(FakeLayout layout) {
+        layout_ = std::move(layout);
+        layoutChanged_ = true;
+    }
     // Steps sent after a pause and not flushed since, as a real buffer would hold them.
     int unflushed() const { return unflushed_; }
     // The pause each recorded step was sent after (0: sent to go at once).
@@ -100,6 +106,7 @@ private:
     std::vector<Step> steps_;
     std::vector<int> pausesBefore_;
     bool keepsPauses_ = false;
+    bool layoutChanged_ = false;
     int unflushed_ = 0;
     int refuseFrom_ = -1;
     int refuseCount_ = 0;

@@ -114,17 +114,7 @@ bool X11KeyOutput::catchUp(bool roundTrip) {
     while (XEventsQueued(dpy, QueuedAlready) > 0) {
         XEvent event;
         XNextEvent(dpy, &event);
-        if (event.type == MappingNotify) {
-            news.xkb.reset();
-        } else if (event.type == connection_->xkbEventType()) {
-            const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
-            if (xkbEvent.any.xkb_type != XkbStateNotify) {
-                news.xkb.reset();
-            } else if (xkbEvent.state.serial >= news.stateSerial) {
-                news.group = xkbEvent.state.group;
-                news.lockedMods = xkbEvent.state.locked_mods;
-            }
-        }
+        takeIn(event);
     }
     if (!news.xkb) {
         news.xkb = x11::fetchKeymap(*connection_, XkbModifierMapMask);
@@ -144,7 +134,9 @@ bool X11KeyOutput::catchUp(bool roundTrip) {
 
 X11KeyOutput::~X11KeyOutput() {
     for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
-    for (KeyCode key : std::set<KeyCode>(bound_)) send({Step::Kind::Unbind, key, 0, 0});
+    std::vector<KeyCode> bound;
+    for (const auto& [key, pair] : bound_) bound.push_back(key);
+    for (KeyCode key : bound) send({Step::Kind::Unbind, key, 0, 0});
     sync();
 }
 
@@ -157,6 +149,9 @@ bool X11KeyOutput::sync() {
 std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
     if (!catchUp(true)) return x11::emptyLayout();
     KeyboardNews& news = *news_;
+    layoutChanged_ = false;
+    // Keys bound since are ours again: what others did to them is in the new reading.
+    if (bound_.empty()) keymapChangedByOthers_ = false;
     if (!news.layout || news.layoutGroup != news.group) {
         news.layout = x11::layoutFromKeymap(*news.xkb, news.group);
         news.layoutGroup = news.group;
@@ -229,24 +224,105 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
             down_.erase(step.key);
         break;
     }
-    case Step::Kind::Bind:
-    case Step::Kind::Unbind: {
+    case Step::Kind::Bind: {
         if (!connection_->isKeyCode(step.key)) return false;
-        bool bind = step.kind == Step::Kind::Bind;
         // Kept until the next key event, flush() or sync(): the keys bound
         // together go to the server together.
-        if (bind)
-            pendingMap_[step.key] = {step.symbol, step.shiftedSymbol ? step.shiftedSymbol : step.symbol};
-        else
-            pendingMap_[step.key] = {0, 0};
-        if (bind)
-            bound_.insert(step.key);
-        else
-            bound_.erase(step.key);
+        const Pair pair{step.symbol, step.shiftedSymbol ? step.shiftedSymbol : step.symbol};
+        pendingMap_[step.key] = pair;
+        bound_[step.key] = pair;
+        ours_.insert(step.key);
+        return true;
+    }
+    case Step::Kind::Unbind: {
+        if (!connection_->isKeyCode(step.key)) return false;
+        auto it = bound_.find(step.key);
+        if (it == bound_.end()) return true;
+        // A keymap that someone else has loaded since has the key as it
+        // wants it: only a key still bound as we bound it is given back.
+        if (keymapChangedByOthers_ && !stillBound(step.key, it->second)) {
+            bound_.erase(it);
+            return !connection_->broken();
+        }
+        pendingMap_[step.key] = {0, 0};
+        bound_.erase(it);
         return true;
     }
     }
     return !connection_->broken();
+}
+
+bool X11KeyOutput::stillBound(KeyCode key, const Pair& pair) {
+    changeMapping();
+    if (connection_->broken()) return false;
+    int perKey = 0;
+    KeySym* syms = XGetKeyboardMapping(connection_->display(), static_cast<::KeyCode>(key), 1, &perKey);
+    if (!syms) return false;
+    const bool same = perKey >= 2 && syms[0] == pair.first && syms[1] == pair.second;
+    XFree(syms);
+    return same;
+}
+
+void X11KeyOutput::takeIn(const XEvent& event) {
+    KeyboardNews& news = *news_;
+    // Whether the keys from `first` on, `count` of them, are all keys that we
+    // bind: then the change is (most likely) one of ours.
+    auto ours = [&](unsigned first, unsigned count) {
+        for (unsigned key = first; key < first + count; ++key)
+            if (!ours_.contains(key)) return false;
+        return true;
+    };
+    if (event.type == MappingNotify) {
+        news.xkb.reset();
+        const XMappingEvent& m = event.xmapping;
+        if (m.request != MappingKeyboard ||
+            !ours(static_cast<unsigned>(m.first_keycode), static_cast<unsigned>(m.count)))
+            foreignKeymap();
+        return;
+    }
+    if (event.type != connection_->xkbEventType()) return;
+    const auto& xkbEvent = reinterpret_cast<const XkbEvent&>(event);
+    switch (xkbEvent.any.xkb_type) {
+    case XkbStateNotify:
+        if (xkbEvent.state.serial >= news.stateSerial) {
+            news.group = xkbEvent.state.group;
+            news.lockedMods = xkbEvent.state.locked_mods;
+            // We never change the group.
+            if (news.layout && news.group != news.layoutGroup) layoutChanged_ = true;
+        }
+        break;
+    case XkbMapNotify: {
+        news.xkb.reset();
+        const XkbMapNotifyEvent& m = xkbEvent.map;
+        if (m.num_types > 0 || !ours(m.first_key_sym, m.num_key_syms) ||
+            !ours(m.first_key_act, m.num_key_acts) || !ours(m.first_key_behavior, m.num_key_behaviors) ||
+            !ours(m.first_key_explicit, m.num_key_explicit) || !ours(m.first_modmap_key, m.num_modmap_keys) ||
+            !ours(m.first_vmodmap_key, m.num_vmodmap_keys))
+            foreignKeymap();
+        break;
+    }
+    default:
+        news.xkb.reset();
+        foreignKeymap();
+        break;
+    }
+}
+
+void X11KeyOutput::foreignKeymap() {
+    if (news_->layout) layoutChanged_ = true;
+    keymapChangedByOthers_ = true;
+}
+
+bool X11KeyOutput::layoutChanged() {
+    if (connection_->broken()) return false;
+    Display* dpy = connection_->display();
+    // What has come already, without waiting for the server.
+    while (XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        takeIn(event);
+    }
+    return layoutChanged_;
 }
 
 void X11KeyOutput::changeMapping() {

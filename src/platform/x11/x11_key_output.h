@@ -2,6 +2,7 @@
 // keycodes bound for the moment with XChangeKeyboardMapping.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "core/keys.h"
+
+union _XEvent;
 
 namespace murmex {
 
@@ -45,14 +48,23 @@ public:
     // Waits until the server has carried out every step sent so far (send only
     // flushes them); false when the connection has broken.
     bool sync() override;
+    // Told by the server's keyboard news: a keymap or group change that was
+    // not ours.
+    bool layoutChanged() override;
 
 private:
     struct KeyboardNews;
+    using Pair = std::pair<std::uint32_t, std::uint32_t>;  // keysyms at the first two levels
 
     explicit X11KeyOutput(std::unique_ptr<x11::Connection> connection);
     bool sendUnflushed(const Step& step, int delayMs);
     // Sends the bindings and give-backs kept since the last key event.
     void changeMapping();
+    // Takes in one piece of the server's keyboard news.
+    void takeIn(const _XEvent& event);
+    void foreignKeymap();
+    // Whether the key holds the pair we bound it to (a round trip).
+    bool stillBound(KeyCode key, const Pair& pair);
     // Takes in what the server has told of the keyboard since the last call
     // (after a round trip of its own when `roundTrip`, else right after the
     // caller's), and reads again what it told had changed (a spare key bound
@@ -63,9 +75,13 @@ private:
     std::unique_ptr<x11::Connection> connection_;
     std::unique_ptr<KeyboardNews> news_;
     std::set<KeyCode> down_;
-    std::set<KeyCode> bound_;
+    std::map<KeyCode, Pair> bound_;
+    std::set<KeyCode> ours_;              // keys we have bound: news of changes to them is of our own
+    bool layoutChanged_ = false;          // by others, since the layout was read
+    bool keymapChangedByOthers_ = false;  // while keys of ours were bound
+
     // The keysyms to bind at the first two levels; NoSymbol to give back.
-    std::map<KeyCode, std::pair<std::uint32_t, std::uint32_t>> pendingMap_;
+    std::map<KeyCode, Pair> pendingMap_;
 };
 
 }  // namespace murmex

@@ -61,6 +61,49 @@ TEST_F(X11KeyOutputTest, BindPutsTheKeysymOnBothLevelsAndUnbindTakesItAway) {
     EXPECT_NE(std::find(spares.begin(), spares.end(), key), spares.end()) << "spare again";
 }
 
+TEST_F(X11KeyOutputTest, BindPutsACharactersTwoCasesAtTheTwoLevels) {
+    Step bind{Step::Kind::Bind, spares_[0], keysymNamed("eacute")};
+    bind.shiftedSymbol = keysymNamed("Eacute");
+    ASSERT_TRUE(output_->send(bind) && output_->sync());
+    std::vector<std::uint32_t> bound = checker_->keysyms(spares_[0]);
+    ASSERT_GE(bound.size(), 2u);
+    EXPECT_EQ(bound[0], keysymNamed("eacute"));
+    EXPECT_EQ(bound[1], keysymNamed("Eacute"));
+    ASSERT_TRUE(send(Step::Kind::Unbind, spares_[0]));
+    EXPECT_TRUE(checker_->hasNoKeysym(spares_[0]));
+}
+
+// Keys planned for one layout type other characters on another: the output
+// tells of every change of the keymap or of the group that was not its own.
+TEST_F(X11KeyOutputTest, TellsOfALayoutChangeByOthersAndNotOfItsOwn) {
+    setLayout({"us,ru"});
+    output_->readLayout();
+    // What the server has told by now (the output reads its news without waiting).
+    auto told = [&] { return output_->sync() && output_->layoutChanged(); };
+    ASSERT_TRUE(send(Step::Kind::Bind, spares_[0], keysymNamed("EuroSign")));
+    ASSERT_TRUE(send(Step::Kind::Bind, spares_[1], keysymNamed("eacute")));
+    ASSERT_TRUE(send(Step::Kind::Unbind, spares_[0]));
+    EXPECT_FALSE(told()) << "its own spare keys";
+
+    checker_->lockGroup(1);
+    EXPECT_TRUE(told()) << "another group";
+    output_->readLayout();
+    EXPECT_FALSE(told()) << "told once, until the layout is read again";
+    checker_->lockGroup(0);
+    EXPECT_TRUE(told()) << "the group the layout was read for no more";
+    output_->readLayout();
+
+    // Another keymap: the spare key bound since was wiped by it, and must
+    // not be given back over what the new keymap holds there.
+    setLayout({"de"});
+    EXPECT_TRUE(told()) << "another keymap";
+    checker_->setKeysyms(spares_[1], {keysymNamed("F20")});
+    ASSERT_TRUE(send(Step::Kind::Unbind, spares_[1]));
+    std::vector<std::uint32_t> now = checker_->keysyms(spares_[1]);
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now[0], keysymNamed("F20")) << "left as the other client set it";
+}
+
 TEST_F(X11KeyOutputTest, DownAndUpAreSeenByOtherClients) {
     KeyCode f12 = checker_->keycodeOf("F12");
     ASSERT_TRUE(send(Step::Kind::Down, f12));
