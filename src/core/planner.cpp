@@ -98,6 +98,12 @@ public:
             const KeyEvent& e = events[i];
             if (e.kind == KeyEvent::Kind::Key) mappings_[i] = layout_.mapKey(e.key);
             if (e.kind == KeyEvent::Kind::Char) mappings_[i] = layout_.mapChar(e.ch);
+            // A keymap without a Shift key (Xwayland's, now and then, while
+            // another keyboard's is in use) gets each case on a key of its own.
+            KeyMapping& m = mappings_[i];
+            if (m.kind == KeyMapping::Kind::Spare && m.shiftedSymbol != 0 &&
+                layout_.modifierKey(Modifier::Shift) == 0)
+                m = {KeyMapping::Kind::Spare, 0, false, false, m.shift ? m.shiftedSymbol : m.symbol, 0};
         }
         findNextUses();
         for (std::size_t i = 0; i < events.size(); ++i) {

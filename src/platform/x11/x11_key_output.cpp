@@ -272,12 +272,17 @@ void X11KeyOutput::takeIn(const XEvent& event) {
             if (!ours_.contains(key)) return false;
         return true;
     };
+    // A new layout changes the keys all over the keyboard. A change of a few
+    // keys is not taken for one: X servers make such changes of their own
+    // (Xwayland, as its keyboards take turns), and they come and go.
+    auto wide = [&](unsigned count) {
+        return count > (connection_->maxKeyCode() - connection_->minKeyCode() + 1) / 2;
+    };
     if (event.type == MappingNotify) {
         news.xkb.reset();
         const XMappingEvent& m = event.xmapping;
-        if (m.request != MappingKeyboard ||
-            !ours(static_cast<unsigned>(m.first_keycode), static_cast<unsigned>(m.count)))
-            foreignKeymap();
+        const auto first = static_cast<unsigned>(m.first_keycode), count = static_cast<unsigned>(m.count);
+        if (m.request == MappingKeyboard && !ours(first, count)) foreignKeymap(wide(count));
         return;
     }
     if (event.type != connection_->xkbEventType()) return;
@@ -294,22 +299,22 @@ void X11KeyOutput::takeIn(const XEvent& event) {
     case XkbMapNotify: {
         news.xkb.reset();
         const XkbMapNotifyEvent& m = xkbEvent.map;
-        if (m.num_types > 0 || !ours(m.first_key_sym, m.num_key_syms) ||
-            !ours(m.first_key_act, m.num_key_acts) || !ours(m.first_key_behavior, m.num_key_behaviors) ||
+        if (!ours(m.first_key_sym, m.num_key_syms) || !ours(m.first_key_act, m.num_key_acts) ||
+            !ours(m.first_key_behavior, m.num_key_behaviors) ||
             !ours(m.first_key_explicit, m.num_key_explicit) || !ours(m.first_modmap_key, m.num_modmap_keys) ||
-            !ours(m.first_vmodmap_key, m.num_vmodmap_keys))
-            foreignKeymap();
+            !ours(m.first_vmodmap_key, m.num_vmodmap_keys) || m.num_types > 0)
+            foreignKeymap(m.num_types > 0 || wide(m.num_key_syms));
         break;
     }
-    default:
+    default:  // a new keyboard, or a new keymap loaded whole
         news.xkb.reset();
-        foreignKeymap();
+        foreignKeymap(true);
         break;
     }
 }
 
-void X11KeyOutput::foreignKeymap() {
-    if (news_->layout) layoutChanged_ = true;
+void X11KeyOutput::foreignKeymap(bool newLayout) {
+    if (newLayout && news_->layout) layoutChanged_ = true;
     keymapChangedByOthers_ = true;
 }
 

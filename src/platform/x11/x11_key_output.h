@@ -62,7 +62,8 @@ private:
     void changeMapping();
     // Takes in one piece of the server's keyboard news.
     void takeIn(const _XEvent& event);
-    void foreignKeymap();
+    // A change of the keymap not of our own; `newLayout` when it is a new layout.
+    void foreignKeymap(bool newLayout);
     // Whether the key holds the pair we bound it to (a round trip).
     bool stillBound(KeyCode key, const Pair& pair);
     // Takes in what the server has told of the keyboard since the last call
