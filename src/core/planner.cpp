@@ -304,7 +304,12 @@ private:
         };
         std::vector<bool> taken(slots_.size(), false);
         if (freeSlot(at, taken) == slots_.size()) settleAll();
-        std::vector<std::pair<std::size_t, Pair>> binds;  // slot and pair
+        struct Binding {
+            std::size_t slot;
+            Pair pair;
+            std::size_t firstUse;  // the first event from `at` on that needs it
+        };
+        std::vector<Binding> binds;
         for (std::size_t i = at; i < mappings_.size() && binds.size() < slots_.size(); ++i) {
             if (mappings_[i].kind != KeyMapping::Kind::Spare) continue;
             const Pair p = pairOf(mappings_[i]);
@@ -313,20 +318,15 @@ private:
                 taken[held] = true;  // bound already: it stays
                 continue;
             }
-            if (std::any_of(binds.begin(), binds.end(), [&](const auto& b) { return b.second == p; }))
+            if (std::any_of(binds.begin(), binds.end(), [&](const Binding& b) { return b.pair == p; }))
                 continue;
             const std::size_t slot = freeSlot(i, taken);
             if (slot == slots_.size()) break;
             taken[slot] = true;
-            binds.emplace_back(slot, p);
+            binds.push_back({slot, p, i});
         }
         for (std::size_t n = 0; n < binds.size(); ++n) {
-            const auto& [index, p] = binds[n];
-            const std::size_t firstUse = [&] {
-                for (std::size_t i = at; i < mappings_.size(); ++i)
-                    if (mappings_[i].kind == KeyMapping::Kind::Spare && pairOf(mappings_[i]) == p) return i;
-                return kNever;
-            }();
+            const auto& [index, p, firstUse] = binds[n];
             slots_[index] = Slot{true, p, false, 0, firstUse};
             const bool last = n + 1 == binds.size();
             Step bind{Step::Kind::Bind, spares_[index], p.plain, last ? pacing_.spareBindMs : 0};
