@@ -61,6 +61,23 @@ private:
     std::shared_ptr<const KeyboardLayout> layout_;
 };
 
+// What a key types: its keysyms at every group and level, and the modifier
+// it is.
+std::vector<KeySym> keyContent(const XkbDescRec& xkb, KeyCode key) {
+    XkbDescPtr desc = const_cast<XkbDescPtr>(&xkb);
+    std::vector<KeySym> content;
+    const int groups = XkbKeyNumGroups(desc, key);
+    content.push_back(static_cast<KeySym>(groups));
+    for (int group = 0; group < groups; ++group) {
+        const int width = XkbKeyGroupWidth(desc, key, group);
+        content.push_back(static_cast<KeySym>(width));
+        for (int level = 0; level < width; ++level)
+            content.push_back(XkbKeySymEntry(desc, key, level, group));
+    }
+    content.push_back(xkb.map && xkb.map->modmap ? xkb.map->modmap[key] : 0);
+    return content;
+}
+
 }  // namespace
 
 // What the server has told of the keyboard: its keymap, and its group and
@@ -74,6 +91,10 @@ struct X11KeyOutput::KeyboardNews {
     unsigned long stateSerial = 0;                 // state news older than the reading are left out
     std::shared_ptr<const KeyboardLayout> layout;  // of xkb for layoutGroup
     int layoutGroup = 0;
+    // What each key typed when the layout was read (from the lowest keycode
+    // on), and the keys others have changed a little since.
+    std::vector<std::vector<KeySym>> layoutKeys;
+    std::set<KeyCode> nudgedByOthers;
     // The last round trip: the number of the request after it, and its time.
     unsigned long afterRoundTrip = 0;
     std::chrono::steady_clock::time_point roundTripAt;
@@ -150,11 +171,17 @@ std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
     if (!catchUp(true)) return x11::emptyLayout();
     KeyboardNews& news = *news_;
     layoutChanged_ = false;
+    layoutInDoubt_ = false;
     // Keys bound since are ours again: what others did to them is in the new reading.
     if (bound_.empty()) keymapChangedByOthers_ = false;
     if (!news.layout || news.layoutGroup != news.group) {
-        news.layout = x11::layoutFromKeymap(*news.xkb, news.group);
+        const XkbDescRec& xkb = *news.xkb;
+        news.layout = x11::layoutFromKeymap(xkb, news.group);
         news.layoutGroup = news.group;
+        news.layoutKeys.clear();
+        for (int key = xkb.min_key_code; key <= xkb.max_key_code; ++key)
+            news.layoutKeys.push_back(keyContent(xkb, static_cast<KeyCode>(key)));
+        news.nudgedByOthers.clear();
     }
     return std::make_unique<SharedLayout>(news.layout);
 }
@@ -278,11 +305,17 @@ void X11KeyOutput::takeIn(const XEvent& event) {
     auto wide = [&](unsigned count) {
         return count > (connection_->maxKeyCode() - connection_->minKeyCode() + 1) / 2;
     };
+    auto nudged = [&](unsigned first, unsigned count) {
+        for (unsigned key = first; key < first + count; ++key) news.nudgedByOthers.insert(key);
+    };
     if (event.type == MappingNotify) {
         news.xkb.reset();
         const XMappingEvent& m = event.xmapping;
         const auto first = static_cast<unsigned>(m.first_keycode), count = static_cast<unsigned>(m.count);
-        if (m.request == MappingKeyboard && !ours(first, count)) foreignKeymap(wide(count));
+        if (m.request == MappingKeyboard && !ours(first, count)) {
+            if (!wide(count)) nudged(first, count);
+            foreignKeymap(wide(count));
+        }
         return;
     }
     if (event.type != connection_->xkbEventType()) return;
@@ -302,8 +335,14 @@ void X11KeyOutput::takeIn(const XEvent& event) {
         if (!ours(m.first_key_sym, m.num_key_syms) || !ours(m.first_key_act, m.num_key_acts) ||
             !ours(m.first_key_behavior, m.num_key_behaviors) ||
             !ours(m.first_key_explicit, m.num_key_explicit) || !ours(m.first_modmap_key, m.num_modmap_keys) ||
-            !ours(m.first_vmodmap_key, m.num_vmodmap_keys) || m.num_types > 0)
-            foreignKeymap(m.num_types > 0 || wide(m.num_key_syms));
+            !ours(m.first_vmodmap_key, m.num_vmodmap_keys) || m.num_types > 0) {
+            const bool newLayout = m.num_types > 0 || wide(m.num_key_syms);
+            if (!newLayout) {
+                nudged(m.first_key_sym, m.num_key_syms);
+                nudged(m.first_modmap_key, m.num_modmap_keys);
+            }
+            foreignKeymap(newLayout);
+        }
         break;
     }
     default:  // a new keyboard, or a new keymap loaded whole
@@ -314,18 +353,54 @@ void X11KeyOutput::takeIn(const XEvent& event) {
 }
 
 void X11KeyOutput::foreignKeymap(bool newLayout) {
-    if (newLayout && news_->layout) layoutChanged_ = true;
+    // The news alone does not tell a new layout from the same keymap copied
+    // anew: an X server copies the keymap of the keyboard that types to the
+    // core keyboard whenever another one takes its turn (XTest's after the
+    // user's own), and says so as of a new keyboard. What the keys hold tells.
+    if (newLayout && news_->layout) layoutInDoubt_ = true;
     keymapChangedByOthers_ = true;
+}
+
+bool X11KeyOutput::sameLayout(const XkbDescRec& xkb) const {
+    const KeyboardNews& news = *news_;
+    if (xkb.max_key_code < xkb.min_key_code ||
+        news.layoutKeys.size() != static_cast<std::size_t>(xkb.max_key_code - xkb.min_key_code + 1))
+        return false;
+    for (int key = xkb.min_key_code; key <= xkb.max_key_code; ++key) {
+        const auto code = static_cast<KeyCode>(key);
+        if (auto it = bound_.find(code); it != bound_.end()) {
+            // A spare key still to be pressed must type what we bound it to.
+            if (x11::keysymAt(xkb, code, 0, 0) != it->second.first ||
+                x11::keysymAt(xkb, code, 0, 1) != it->second.second)
+                return false;
+        } else if (!ours_.contains(code) && !news.nudgedByOthers.contains(code) &&
+                   keyContent(xkb, code) !=
+                       news.layoutKeys[static_cast<std::size_t>(key - xkb.min_key_code)]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool X11KeyOutput::layoutChanged() {
     if (connection_->broken()) return false;
     Display* dpy = connection_->display();
     // What has come already, without waiting for the server.
-    while (XEventsQueued(dpy, QueuedAfterReading) > 0) {
-        XEvent event;
-        XNextEvent(dpy, &event);
-        takeIn(event);
+    auto takeInQueued = [&] {
+        while (XEventsQueued(dpy, QueuedAfterReading) > 0) {
+            XEvent event;
+            XNextEvent(dpy, &event);
+            takeIn(event);
+        }
+    };
+    takeInQueued();
+    if (layoutInDoubt_ && !layoutChanged_) {
+        layoutInDoubt_ = false;
+        changeMapping();  // our own bindings are in what is read
+        x11::Keymap now = x11::fetchKeymap(*connection_, XkbModifierMapMask);
+        if (connection_->broken()) return false;
+        if (!now || !sameLayout(*now)) layoutChanged_ = true;
+        takeInQueued();
     }
     return layoutChanged_;
 }

@@ -12,6 +12,7 @@
 #include "core/keys.h"
 
 union _XEvent;
+struct _XkbDesc;
 
 namespace murmex {
 
@@ -48,8 +49,10 @@ public:
     // Waits until the server has carried out every step sent so far (send only
     // flushes them); false when the connection has broken.
     bool sync() override;
-    // Told by the server's keyboard news: a keymap or group change that was
-    // not ours.
+    // Told by the server's keyboard news: a change of the group, or of the
+    // keymap that was not ours and leaves keys typing otherwise than when the
+    // layout was read (or spare keys of ours unbound). Reads the keymap when
+    // the news leaves that in doubt.
     bool layoutChanged() override;
 
 private:
@@ -64,6 +67,10 @@ private:
     void takeIn(const _XEvent& event);
     // A change of the keymap not of our own; `newLayout` when it is a new layout.
     void foreignKeymap(bool newLayout);
+    // Whether every key of `xkb` types what it did when the layout was read,
+    // keys that others changed a little since and our own spare keys left
+    // aside, and every key bound by us holds its pair.
+    bool sameLayout(const _XkbDesc& xkb) const;
     // Whether the key holds the pair we bound it to (a round trip).
     bool stillBound(KeyCode key, const Pair& pair);
     // Takes in what the server has told of the keyboard since the last call
@@ -79,6 +86,7 @@ private:
     std::map<KeyCode, Pair> bound_;
     std::set<KeyCode> ours_;              // keys we have bound: news of changes to them is of our own
     bool layoutChanged_ = false;          // by others, since the layout was read
+    bool layoutInDoubt_ = false;          // news of a new keymap, not yet read
     bool keymapChangedByOthers_ = false;  // while keys of ours were bound
 
     // The keysyms to bind at the first two levels; NoSymbol to give back.

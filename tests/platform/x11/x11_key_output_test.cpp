@@ -104,6 +104,31 @@ TEST_F(X11KeyOutputTest, TellsOfALayoutChangeByOthersAndNotOfItsOwn) {
     EXPECT_EQ(now[0], keysymNamed("F20")) << "left as the other client set it";
 }
 
+// The server says "new keyboard" also when the keymap is only copied anew:
+// to the core keyboard from the one that types, each time XTest's takes its
+// turn after another (here: its first key on a fresh server; on a desktop:
+// the first after the user's own). Only what the keys hold tells a new layout.
+TEST_F(X11KeyOutputTest, TheSameKeymapCopiedOrLoadedAnewIsNoLayoutChange) {
+    output_->readLayout();
+    auto told = [&] { return output_->sync() && output_->layoutChanged(); };
+    const KeyCode f11 = checker_->keycodeOf("F11");
+    ASSERT_TRUE(send(Step::Kind::Bind, spares_[0], keysymNamed("EuroSign")));
+    ASSERT_TRUE(send(Step::Kind::Down, f11));
+    ASSERT_TRUE(send(Step::Kind::Up, f11));
+    EXPECT_FALSE(told()) << "XTest's keyboard taking its turn";
+    EXPECT_EQ(checker_->keysyms(spares_[0]).at(0), keysymNamed("EuroSign"));
+    ASSERT_TRUE(send(Step::Kind::Unbind, spares_[0]));
+
+    output_->readLayout();
+    setLayout({"us"});
+    EXPECT_FALSE(told()) << "the same layout loaded again";
+
+    output_->readLayout();
+    ASSERT_TRUE(send(Step::Kind::Bind, spares_[0], keysymNamed("EuroSign")));
+    setLayout({"us"});
+    EXPECT_TRUE(told()) << "the same layout, but the spare key bound for the message is gone";
+}
+
 TEST_F(X11KeyOutputTest, DownAndUpAreSeenByOtherClients) {
     KeyCode f12 = checker_->keycodeOf("F12");
     ASSERT_TRUE(send(Step::Kind::Down, f12));
