@@ -132,7 +132,10 @@ public:
 
 private:
     void emit(Step step) {
-        if (leftToTheSystem(step)) now_ += step.pauseMs;
+        // The time the target has had for sure: the pauses the system plays
+        // with the key events, and the waits counted from when it has played
+        // them all.
+        if (leftToTheSystem(step) || step.afterPlayed) now_ += step.pauseMs;
         steps_.push_back(step);
     }
 
@@ -214,7 +217,7 @@ private:
     struct Slot {
         bool bound = false;
         Pair pair;
-        bool pressed = false;          // pressed since the last wait for the system to play everything
+        bool pressed = false;          // pressed since it was bound
         long releasedAt = 0;           // when its last release is due, in the plan's time
         std::size_t nextUse = kNever;  // the next event that needs its pair
     };
@@ -285,9 +288,7 @@ private:
     // once per message, or once per stretch of a message with more missing
     // characters than spare keys, not once per character. A key is free when
     // it is unbound, or settled and its pair not needed before the one it
-    // gets; of those, the one needed again last goes first. When no key is
-    // free the plan waits until the system has played every key and the
-    // target has had time to read them.
+    // gets; of those, the one needed again last goes first.
     void bindAhead(std::size_t at) {
         auto freeSlot = [&](std::size_t neededAt, const std::vector<bool>& taken) {
             std::size_t best = slots_.size();
@@ -303,7 +304,13 @@ private:
             return best;
         };
         std::vector<bool> taken(slots_.size(), false);
-        if (freeSlot(at, taken) == slots_.size()) settleAll();
+        // No key free: wait until a quarter of them are (or as many as the
+        // rest of the message needs). Freeing one key at a time would change
+        // the keymap for nearly every character, and each change has every
+        // client read the keymap again; freeing them all costs the whole
+        // settling time.
+        if (freeSlot(at, taken) == slots_.size())
+            settle(std::max<std::size_t>(1, unboundPairsFrom(at, slots_.size() / 4)));
         struct Binding {
             std::size_t slot;
             Pair pair;
@@ -335,13 +342,36 @@ private:
         }
     }
 
-    // Waits until the system has played every step so far, and then for the
-    // target to read them: every spare key is settled after it.
-    void settleAll() {
-        Step wait{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
-        wait.afterPlayed = true;
-        emit(wait);
-        for (Slot& s : slots_) s.pressed = false;
+    // How long from now until the slot is settled.
+    long settlesIn(const Slot& s) const {
+        return settled(s) ? 0 : pacing_.spareReleaseMs - (now_ - s.releasedAt);
+    }
+
+    // Waits until the system has played every step so far, and then until
+    // `count` keys are settled (0: every key).
+    void settle(std::size_t count) {
+        std::vector<long> waits;
+        for (const Slot& s : slots_)
+            if (s.bound) waits.push_back(settlesIn(s));
+        if (waits.empty()) return;
+        std::sort(waits.begin(), waits.end());
+        const long wait = waits[count == 0 ? waits.size() - 1 : std::min(count, waits.size()) - 1];
+        if (wait <= 0) return;
+        Step step{Step::Kind::Wait, 0, 0, static_cast<int>(wait)};
+        step.afterPlayed = true;
+        emit(step);
+    }
+
+    // The pairs that events from `at` on need and no key holds, counted up to `most`.
+    std::size_t unboundPairsFrom(std::size_t at, std::size_t most) const {
+        std::vector<Pair> seen;
+        for (std::size_t i = at; i < mappings_.size() && seen.size() < most; ++i) {
+            if (mappings_[i].kind != KeyMapping::Kind::Spare) continue;
+            const Pair p = pairOf(mappings_[i]);
+            if (slotOf(p) == slots_.size() && std::find(seen.begin(), seen.end(), p) == seen.end())
+                seen.push_back(p);
+        }
+        return seen.size();
     }
 
     void giveBackSpares() {
@@ -350,7 +380,7 @@ private:
         // Waited for from the moment the system has played the last key: the
         // pause after a message's last key leaves the program's timer, not
         // the key events' own schedule.
-        if (std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.pressed; })) settleAll();
+        settle(0);
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i].bound) continue;
             emit({Step::Kind::Unbind, spares_[i], slots_[i].pair.plain, 0});
@@ -418,11 +448,11 @@ bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& rele
         case Step::Kind::UnicodeUp:
             if (!unicodeDown.erase(s.symbol)) return false;
             break;
-        case Step::Kind::Wait:
-            if (s.afterPlayed && s.pauseMs >= settleMs) unread.clear();
-            break;
+        case Step::Kind::Wait: break;
         }
-        if (leftToTheSystem(s)) now += s.pauseMs;
+        // A wait from when the system has played every step is time the
+        // targets had too.
+        if (leftToTheSystem(s) || s.afterPlayed) now += s.pauseMs;
     }
     return down.empty() && bound.empty() && unicodeDown.empty();
 }

@@ -15,7 +15,7 @@ struct Pacing {
     int keyHoldMs = 1;         // key down -> key up
     int keyGapMs = 1;          // key up -> next key
     int modifierSettleMs = 0;  // after a modifier goes down or up
-    int spareBindMs = 5;       // after binding a spare key, before pressing it
+    int spareBindMs = 1;       // after binding a spare key, before pressing it
     // After the system has played the last release of a spare key, before the
     // key is bound anew or given back: time for the target to read the key.
     int spareReleaseMs = 60;
@@ -36,9 +36,9 @@ std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLa
 // followed by its Up, every Bind by its Unbind, no key goes down twice, no
 // key goes up that was not down (the keys in `releasedFirst` excepted), and a
 // spare key pressed is bound anew or given back only once its target has had
-// `settleMs` to read it: that much of the key events' own pauses after its
-// last release, or a Wait of that long counted from when the system had
-// played every step before it.
+// `settleMs` to read it: that much time after its last release, of the key
+// events' own pauses and of the Waits counted from when the system had
+// played every step before them.
 bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {},
                 int settleMs = kDefaultPacing.spareReleaseMs);
 

@@ -104,10 +104,22 @@ TEST(PlannerTest, KeepsAHeldShiftPressedOnceAcrossTheGroup) {
     EXPECT_EQ(simulateTyping(steps, layout), "AB\n");
 }
 
+// Whether the step at `at` is a wait for the system to play everything that
+// lasts no longer than the target needs to read the spare keys: one
+// millisecond less, and a key would be bound anew or given back too early.
+bool isShortestSettlingWait(const std::vector<Step>& steps, std::size_t at) {
+    if (at >= steps.size() || steps[at].kind != K::Wait || !steps[at].afterPlayed) return false;
+    std::vector<Step> shorter = steps;
+    --shorter[at].pauseMs;
+    return isBalanced(steps) && !isBalanced(shorter);
+}
+
 TEST(PlannerTest, BindsMissingCharactersToSpareKeysAndGivesThemBack) {
     FakeLayout layout = FakeLayout::us().setSpareKeys({230, 231});
     // Three different missing characters and only two spare keys: one key is
-    // bound anew, but only after a pause long enough for its last press to be read.
+    // bound anew, but only once its last press has had time to be read: a
+    // wait after the system has played the keys, shortened by the key
+    // events' own pauses since that press.
     std::vector<Step> steps = plan("é€é€ß", layout);
     EXPECT_EQ(simulateTyping(steps, layout), "é€é€ß\n");
     EXPECT_EQ(countKind(steps, K::Bind), 3) << "a character already bound is not bound again";
@@ -115,14 +127,14 @@ TEST(PlannerTest, BindsMissingCharactersToSpareKeysAndGivesThemBack) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (steps[i].kind != K::Bind || countKind({steps.begin(), steps.begin() + i}, K::Bind) < 2) continue;
         ASSERT_GT(i, 0u);
-        EXPECT_EQ(steps[i - 1].kind, K::Wait);
-        EXPECT_GE(steps[i - 1].pauseMs, kDefaultPacing.spareReleaseMs);
+        EXPECT_TRUE(isShortestSettlingWait(steps, i - 1));
+        EXPECT_LT(steps[i - 1].pauseMs, kDefaultPacing.spareReleaseMs);
     }
     // The binding is given back only after a pause, never at once.
     auto firstUnbind =
         std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
     ASSERT_NE(firstUnbind, steps.begin());
-    EXPECT_EQ((firstUnbind - 1)->kind, K::Wait);
+    EXPECT_TRUE(isShortestSettlingWait(steps, static_cast<std::size_t>(firstUnbind - steps.begin() - 1)));
 }
 
 // Each run of Bind steps with no key between is one change of the keymap.
@@ -146,9 +158,12 @@ TEST(PlannerTest, BindsTheMissingCharactersOfAMessageTogether) {
     const Case cases[] = {
         {"a жук щи ёж юла b", {230, 231, 232, 233, 234, 235, 236, 237, 238, 239}, 1},
         {"é x € y é ß", {230, 231, 232}, 1},
-        // More different missing characters than spare keys: one change per chunk.
-        {"абвгд абвгд", {230, 231, 232}, 4},
-        {"абвабвгдегде", {230, 231, 232}, 2},
+        // More different missing characters than spare keys: a change each
+        // time keys are free again, of as many as a quarter of them (at
+        // least one) or as many as the rest of the message needs.
+        {"абвгд абвгд", {230, 231, 232}, 8},
+        {"абвабвгдегде", {230, 231, 232}, 4},
+        {"абвгдеёжзийклмн ийклмн", {230, 231, 232, 233, 234, 235, 236, 237}, 5},
     };
     for (const Case& c : cases) {
         FakeLayout layout = FakeLayout::us().setSpareKeys(c.spares);
@@ -161,8 +176,8 @@ TEST(PlannerTest, BindsTheMissingCharactersOfAMessageTogether) {
         auto firstUnbind =
             std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.kind == K::Unbind; });
         ASSERT_NE(firstUnbind, steps.begin()) << c.message;
-        EXPECT_TRUE((firstUnbind - 1)->kind == K::Wait && (firstUnbind - 1)->afterPlayed) << c.message;
-        EXPECT_GE((firstUnbind - 1)->pauseMs, kDefaultPacing.spareReleaseMs);
+        EXPECT_TRUE(isShortestSettlingWait(steps, static_cast<std::size_t>(firstUnbind - steps.begin() - 1)))
+            << c.message;
         EXPECT_TRUE(std::all_of(firstUnbind, steps.end(), [](const Step& s) { return s.kind == K::Unbind; }))
             << c.message;
     }
