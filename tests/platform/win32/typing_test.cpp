@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "core/player.h"
 #include "keystring_cases.h"
+#include "loop_timer.h"
 #include "platform/win32/win32_focused_window.h"
 #include "platform/win32/win32_key_output.h"
 #include "platform/win32/win32_key_state.h"
@@ -28,44 +28,9 @@ using testing::KeyStringCase;
 using testing::kKeyStringCases;
 using testing::kLayoutKeyStringCases;
 using testing::LayoutKeyStringCase;
+using testing::LoopTimer;
+using testing::SteadyClock;
 using testing::TargetWindow;
-
-class SteadyClock final : public Clock {
-public:
-    std::int64_t nowMs() const override {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-};
-
-// A repeating timer run by the test's own loop, on the player's thread.
-class LoopTimer final : public RepeatingTimer {
-public:
-    explicit LoopTimer(const Clock& clock) : clock_(clock) {}
-    void setPeriod(int ms) override { period_ = ms; }
-    int period() const override { return period_; }
-    void enable() override {
-        enabled_ = true;
-        due_ = clock_.nowMs() + period_;
-    }
-    void disable() override { enabled_ = false; }
-    bool isEnabled() const override { return enabled_; }
-    void setHandler(std::function<void()> handler) override { handler_ = std::move(handler); }
-    // Raises the event once it is due.
-    void poll() {
-        if (!enabled_ || clock_.nowMs() < due_) return;
-        due_ += period_;
-        handler_();
-    }
-
-private:
-    const Clock& clock_;
-    int period_ = 0;
-    bool enabled_ = false;
-    std::int64_t due_ = 0;
-    std::function<void()> handler_;
-};
 
 // The EDIT control keeps each Enter as CR LF.
 std::wstring fieldText(std::string_view typed) {
