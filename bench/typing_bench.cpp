@@ -31,18 +31,18 @@
 #include "platform/qt/clock.h"
 #include "platform/qt/timer.h"
 #include "platform/x11/x11_key_output.h"
+#include "typing_figures.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 using namespace murmex;
+using namespace murmex::bench;
 
 namespace {
 
 constexpr int kMessages = 20;
-constexpr int kLength = 80;
-constexpr int kLayoutMessages = 10;
 
 std::vector<std::u32string> makeMessages() {
     const std::u32string alphabet =
@@ -62,23 +62,6 @@ std::vector<std::u32string> makeMessages() {
     }
     return messages;
 }
-
-std::vector<std::u32string> messagesFrom(const std::u32string& alphabet, int count, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
-    std::vector<std::u32string> messages;
-    for (int m = 0; m < count; ++m) {
-        std::u32string text;
-        for (int i = 0; i < kLength; ++i) text += alphabet[pick(rng)];
-        messages.push_back(text);
-    }
-    return messages;
-}
-
-const std::u32string kLatin = U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::u32string kCyrillic = U"абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-const std::u32string kCjk =
-    U"日本語中文字漢国人大小山川田月火水木金土東西南北上下左右前後年時分今明語話読書見聞言食飲行来出入";
 
 // The message as a key string that types exactly its characters.
 std::string asKeyString(const std::u32string& text) {
@@ -114,49 +97,6 @@ std::vector<std::string> waitForLines(const char* path, std::size_t count) {
         lines = readLines(path);
     }
     return lines;
-}
-
-struct Result {
-    int exact = 0;
-    long charsRight = 0;
-    long chars = 0;
-    double medianMs = 0;
-    double worstMs = 0;
-    double medianDoneMs = 0;  // until the program is done with it: spare keys given back
-    std::string firstWrong;   // what came of the first message that did not arrive exactly
-};
-
-void score(Result& r, const std::vector<std::u32string>& messages, const std::vector<std::string>& lines,
-           std::size_t first) {
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-        std::u32string got = i + first < lines.size() ? decodeUtf8(lines[i + first]) : U"";
-        const std::u32string& want = messages[i];
-        r.chars += static_cast<long>(want.size());
-        for (std::size_t k = 0; k < want.size() && k < got.size(); ++k) r.charsRight += got[k] == want[k];
-        r.exact += got == want;
-        if (got != want && r.firstWrong.empty())
-            r.firstWrong = "want \"" + encodeUtf8(want) + "\", got \"" + encodeUtf8(got) + "\"";
-    }
-}
-
-int messagesIn(const Result& r) {
-    return r.chars / kLength > 0 ? static_cast<int>(r.chars / kLength) : 0;
-}
-
-void timing(Result& r, std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    r.medianMs = (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
-    r.worstMs = ms.back();
-}
-
-void print(const char* who, const Result& r) {
-    std::printf(
-        "  %-22s fidelity %6.2f%% (%d/%d messages exact, %ld/%ld characters), median %.1f ms/message, "
-        "largest %.1f ms\n",
-        who, 100.0 * static_cast<double>(r.charsRight) / static_cast<double>(r.chars), r.exact, messagesIn(r),
-        r.charsRight, r.chars, r.medianMs, r.worstMs);
-    if (r.medianDoneMs > 0) std::printf("  %-22s median %.1f ms/message until done\n", "", r.medianDoneMs);
-    if (!r.firstWrong.empty()) std::printf("  %-22s first wrong: %s\n", "", r.firstWrong.c_str());
 }
 
 // The receiver's lines, counted from the start of the run.
@@ -221,8 +161,7 @@ Result typeOurs(Player& player, const std::vector<std::u32string>& messages, Rec
         ms.push_back(arrived < 0 ? 5000.0 : arrived);
     }
     timing(r, ms);
-    std::sort(doneMs.begin(), doneMs.end());
-    r.medianDoneMs = (doneMs[doneMs.size() / 2 - 1] + doneMs[doneMs.size() / 2]) / 2;
+    r.medianDoneMs = median(doneMs);
     score(r, messages, receiver.next(messages.size()), 0);
     return r;
 }
@@ -313,7 +252,7 @@ int main(int argc, char** argv) {
         {"Latin on ru", "ru", kCyrillic, kLatin},
         {"CJK on us", "us", kLatin, kCjk},
     };
-    unsigned seed = 20261217;
+    unsigned seed = kLayoutSeed;
     for (const Missing& m : missing) {
         useLayout(dpy, m.layout, 0);
         const std::vector<KeySym> before = keyboardMapping(dpy);
@@ -333,7 +272,7 @@ int main(int argc, char** argv) {
         std::printf("  ratio of median time lacks / has: %.3f; murmex / xdotool (lacks): %.3f; mapping %s\n",
                     ratio, oursLacks.medianMs / xdoLacks.medianMs, mappingKept ? "as before" : "CHANGED");
         const bool caseMet = oursHas.exact == kLayoutMessages && oursLacks.exact == kLayoutMessages &&
-                             ratio <= 1.7 && mappingKept;
+                             ratio <= kLacksOverHas && mappingKept;
         std::printf("  %s (targets: 100%% fidelity, lacks <= 1.7 x has, mapping as before)\n",
                     caseMet ? "targets met" : "TARGETS MISSED");
         met = met && caseMet;
