@@ -8,6 +8,9 @@
 #   quick save  loading and saving a 100,000-line file and files at the 64 MiB
 #               limit, beside plain file I/O
 # Builds the default preset first. Needs no display: it starts its own.
+# Typing on Windows, under Wine (characters the layout lacks beside ones it
+# has, into a Win32 EDIT control), is bench/typing-windows.sh: it builds in
+# the Windows build tree, which this script leaves alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
