@@ -7,6 +7,7 @@
 umask 022
 xs_dir=""
 xs_pids=()
+xs_outer_env=()
 # The main window's title, by which the scripts find it (kMainWindowTitle in
 # src/core/talk.h), and its caption once talking has stopped.
 xs_main_title="RuneScape Murmex Professional"
@@ -14,6 +15,13 @@ xs_caption_stopped="MRV - Stopped"
 
 # Starts Xvfb on a free display, with openbox unless XS_NO_WM is set.
 xs_start() {
+  # What the caller had, for xs_stop to put back: what runs after the session
+  # must not look for a display or a runtime folder that is gone.
+  xs_outer_env=()
+  local name
+  for name in DISPLAY XDG_RUNTIME_DIR; do
+    if [ -n "${!name+set}" ]; then xs_outer_env+=("$name=${!name}"); fi
+  done
   xs_dir=$(mktemp -d "${TMPDIR:-/tmp}/murmex-x.XXXXXX")
   # -noreset: the server keeps a changed keyboard mapping after the last client leaves.
   Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x800x24 7>"$xs_dir/display" 2>"$xs_dir/xvfb.log" &
@@ -163,8 +171,13 @@ xs_stop() {
   done
   for pid in "${xs_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   xs_pids=()
-  [ -n "$xs_dir" ] && rm -rf "$xs_dir"
+  [ -n "$xs_dir" ] || return 0
+  rm -rf "$xs_dir"
   xs_dir=""
+  unset DISPLAY XDG_RUNTIME_DIR
+  local kept
+  for kept in "${xs_outer_env[@]}"; do export "$kept"; done
+  xs_outer_env=()
 }
 
 # After talking has stopped: no key may be left down and the keyboard mapping
