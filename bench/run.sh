@@ -44,7 +44,7 @@ if command -v javac >/dev/null && command -v java >/dev/null; then
   title="MurmexBenchJava$$"
   LC_ALL=C.UTF-8 java -cp "$xs_dir/classes" TypeSink "$jout" "$title" >"$xs_dir/java.log" 2>&1 &
   xs_pids+=($!)
-  win=$(xdotool search --sync --name "^$title\$" | head -n1)
+  win=$(xs_window_named "^$title\$" 60)
   xs_focus "$win"
   xs_wait_grep ready "$xs_dir/java.log" 30
   "$bin"/typing_bench "$jout" java || status=1

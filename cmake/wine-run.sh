@@ -20,13 +20,25 @@ if [ "${1:-}" = --dll-path ]; then
 fi
 log=$(mktemp "${TMPDIR:-/tmp}/murmex-wine.XXXXXX")
 old_layout=""
+pid=""
+# However the run ends (CTest's timeout sends TERM): the program ended, its
+# output shown, the file gone and the X layout as it was.
+finish() {
+  [ -z "$pid" ] || kill "$pid" 2>/dev/null
+  [ -z "$old_layout" ] || setxkbmap -layout "$old_layout"
+  cat "$log"
+  rm -f "$log"
+}
+trap finish EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 if [ -n "${MURMEX_XKB_LAYOUT:-}" ]; then
   old_layout=$(setxkbmap -query | awk '/^layout:/ {print $2}')
   setxkbmap -layout "$MURMEX_XKB_LAYOUT" || { echo "cannot set the X layout $MURMEX_XKB_LAYOUT"; exit 1; }
 fi
-wine "$@" >"$log" 2>&1 </dev/null
+wine "$@" >"$log" 2>&1 </dev/null &
+pid=$!
+wait "$pid"
 rc=$?
-[ -n "$old_layout" ] && setxkbmap -layout "$old_layout"
-cat "$log"
-rm -f "$log"
+pid=""
 exit "$rc"

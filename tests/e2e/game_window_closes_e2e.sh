@@ -29,7 +29,6 @@ open_terminal() {  # CLASS FILE
   xs_pids+=($term_pid)
   sleep 1.5
 }
-window_of_class() { xdotool search --sync --limit 1 --class "$1"; }
 close_terminal() {  # PID
   kill "$1"
   wait "$1" 2>/dev/null || true
@@ -41,7 +40,7 @@ lines() { sed -e 's/\x1b\[24~//g' "$@" | grep -c . || true; }
 game1="$xs_dir/game1.txt"
 open_terminal MurmexGame "$game1"
 game1_pid=$term_pid
-game1_win=$(window_of_class MurmexGame)
+game1_win=$(xs_window_of_class MurmexGame)
 
 xs_start_copy
 
@@ -54,7 +53,7 @@ xs_caption_is "MRV - Waiting for the game window" || status=1
 intruder="$xs_dir/intruder.txt"
 open_terminal XTerm "$intruder"
 intruder_pid=$term_pid
-intruder_win=$(window_of_class XTerm)
+intruder_win=$(xs_window_of_class XTerm)
 if [ "$intruder_win" != "$game1_win" ]; then
   echo "FAIL: the server gave the new terminal $intruder_win, not the closed one's id $game1_win"
   status=1
@@ -68,7 +67,7 @@ xs_caption_is "MRV - Waiting for the game window" || status=1
 game2="$xs_dir/game2.txt"
 open_terminal MurmexGame "$game2"
 game2_pid=$term_pid
-game2_win=$(xdotool search --sync --class MurmexGame | grep -vx "$intruder_win" | head -n1)
+game2_win=$(xs_window_of_class MurmexGame 30 "$intruder_win")
 xs_focus "$game2_win"
 xs_wait_lines "$game2" 2 10
 xs_caption_is "MRV - Started" || status=1
@@ -94,7 +93,7 @@ xs_caption_is "MRV - Waiting for a window with the focus" || status=1
 sleep 2
 game3="$xs_dir/game3.txt"
 open_terminal MurmexGame "$game3"
-xs_focus "$(window_of_class MurmexGame)"
+xs_focus "$(xs_window_of_class MurmexGame)"
 xs_caption_is "MRV - Started" || status=1
 xs_wait_lines "$game3" 1 10
 xs_press_f12

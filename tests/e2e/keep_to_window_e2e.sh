@@ -20,7 +20,7 @@ other="$xs_dir/other.txt"
 LC_ALL=C.UTF-8 xterm -class MurmexOther -geometry 80x20+600+10 \
   -e sh -c "stty -echo -icanon; exec cat >> '$other'" >/dev/null 2>&1 &
 xs_pids+=($!)
-other_term=$(xdotool search --sync --limit 1 --class MurmexOther)
+other_term=$(xs_window_of_class MurmexOther)
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"
 

@@ -23,14 +23,13 @@ exe="$app/$(basename "$program")"
 "$exe" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --limit 1 --name "$xs_main_title")
-sleep 2.5  # the splash closes itself after 2 s
-xs_focus "$main"
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
 
 add_message() {  # TEXT [COLOUR_DOWNS EFFECT_DOWNS]
   xdotool key ctrl+a
   local dialog
-  dialog=$(xdotool search --sync --limit 1 --name "^Add Message$")
+  dialog=$(xs_window_named "^Add Message$")
   xs_focus "$dialog"
   xdotool type --delay 20 -- "$1"
   if [ $# -gt 1 ]; then

@@ -23,9 +23,8 @@ expected=("glow1:wave:Hello, World!" "café € aaa" "hi :)")
 "$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
 pid=$!
 xs_pids+=($pid)
-main=$(xdotool search --sync --limit 1 --name "$xs_main_title")
-sleep 2.5  # the splash closes itself after 2 s
-xs_focus "$main"
+xs_open_main "$pid" "$xs_dir/program.log"
+main=$xs_main
 # The rate box is last in the focus order: Tab from the list six times.
 xdotool key --delay 50 Tab Tab Tab Tab Tab Tab End BackSpace BackSpace BackSpace BackSpace 1
 xdotool key ctrl+o

@@ -61,7 +61,7 @@ xs_sink_terminal() {
   LC_ALL=C.UTF-8 xterm -class MurmexSink -geometry 80x20+10+10 \
     -e sh -c "stty -echo -icanon; exec cat >> '$out'" >"$xs_dir/xterm.log" 2>&1 &
   xs_pids+=($!)
-  xs_term=$(xdotool search --sync --limit 1 --class MurmexSink)
+  xs_term=$(xs_window_of_class MurmexSink)
   xs_focus "$xs_term"
 }
 
@@ -93,6 +93,22 @@ xs_window_named() {  # PATTERN [TIMEOUT] [PID]
     [ -z "${3:-}" ] || kill -0 "$3" 2>/dev/null || return 1
     sleep 0.1
   done
+  return 1
+}
+
+# Prints the first window of the WM_CLASS class CLASS other than EXCEPT (a
+# window id), within TIMEOUT seconds (30 if not given); fails when there is
+# none by then.
+xs_window_of_class() {  # CLASS [TIMEOUT] [EXCEPT]
+  local i w
+  for i in $(seq 1 $((${2:-30} * 10))); do
+    w=$(xdotool search --class "$1" 2>/dev/null | grep -vx "${3:-none}" | head -n1) && [ -n "$w" ] && {
+      echo "$w"
+      return 0
+    }
+    sleep 0.1
+  done
+  echo "no window of class $1 after ${2:-30} s" >&2
   return 1
 }
 
@@ -176,7 +192,7 @@ xs_stop() {
   xs_dir=""
   unset DISPLAY XDG_RUNTIME_DIR
   local kept
-  for kept in "${xs_outer_env[@]}"; do export "$kept"; done
+  for kept in "${xs_outer_env[@]}"; do export "${kept?}"; done
   xs_outer_env=()
 }
 
