@@ -45,16 +45,17 @@ std::optional<std::int16_t> delayFromStoredText(std::string_view text, const Num
 // to 0 to 3.
 std::optional<std::int16_t> wayFromStoredText(std::string_view text, const NumberFormat& format);
 
-// Reads and writes the three entries. The send way and the random delay are the
+// Reads and writes the four entries. The send way and the random delay are the
 // program-wide values; the rate text belongs to the main window's rate box, so
-// it is passed in and out. Nothing here shows a message or throws: a failed read
+// it is passed in and out; Keep to the Game Window is a value of its own. Nothing here shows a message or throws: a failed read
 // leaves the outcome stated for each step, a failed write is reported by the
 // return value only.
 class Settings {
 public:
     Settings(SettingsBackend& backend, NumberFormat numberFormat, ProgramValues& values);
 
-    // The three read steps, in the order the main window's start-up runs them.
+    // The three read steps of the send settings, in the order the main
+    // window's start-up runs them.
     // The start-up runs other steps between them, so each stands on its own.
     //
     // "Delay": the converted text when it converts, else the delay is left as it is;
