@@ -22,6 +22,14 @@ protected:
         }
         ASSERT_FALSE(timer.isEnabled()) << "the player never finished";
     }
+    // Lets the pacing timer run for a while of the clock's time.
+    void runFor(std::int64_t ms) {
+        const std::int64_t end = clock.now + ms;
+        while (timer.isEnabled() && clock.now < end) {
+            clock.now += timer.period();
+            timer.fire();
+        }
+    }
     std::string typed() const { return simulateTyping(output.steps(), output.layout()); }
 
     RecordingKeyOutput output;
@@ -29,6 +37,21 @@ protected:
     FakeClock clock;
     Player player{output, timer, clock};
 };
+
+// What the player does, on an output that waits for every pause on the
+// timer and on one that is handed the pauses between key events to keep
+// (as the X11 output is).
+class PlayerBehaviourTest : public PlayerTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam()) output.keepPauses();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, PlayerBehaviourTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "KeptPauses" : "TimerPaced";
+                         });
 
 TEST_F(PlayerTest, TypesThePlannedStepsInOrderWithTheirPauses) {
     player.typeMessage("He{LEFT}é!");
@@ -48,7 +71,7 @@ TEST_F(PlayerTest, TypesThePlannedStepsInOrderWithTheirPauses) {
     }
 }
 
-TEST_F(PlayerTest, NeverInterleavesAndDropsAMessageThatWaitedTooLong) {
+TEST_P(PlayerBehaviourTest, NeverInterleavesAndDropsAMessageThatWaitedTooLong) {
     player.typeMessage("first");
     player.typeMessage("second");  // waits
     player.typeMessage("third");   // replaces the waiting one
@@ -58,7 +81,7 @@ TEST_F(PlayerTest, NeverInterleavesAndDropsAMessageThatWaitedTooLong) {
     EXPECT_EQ(output.layoutReads(), 2) << "the layout is read at the start of every message";
 }
 
-TEST_F(PlayerTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
+TEST_P(PlayerBehaviourTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
     player.typeMessage("keep me");
     player.typeMessage("drop me");
     player.stop();
@@ -66,7 +89,7 @@ TEST_F(PlayerTest, StoppingLetsTheCurrentMessageFinishAndDropsTheRest) {
     EXPECT_EQ(typed(), "keep me\n");
 }
 
-TEST_F(PlayerTest, AStopCutsAMessageWithMoreThanHalfASecondToGoAtItsNextKeyRelease) {
+TEST_P(PlayerBehaviourTest, AStopCutsAMessageWithMoreThanHalfASecondToGoAtItsNextKeyRelease) {
     // Few key events, but through spare keys and Shift, and over half a
     // second still to go when the stop comes.
     std::string message;
@@ -74,10 +97,7 @@ TEST_F(PlayerTest, AStopCutsAMessageWithMoreThanHalfASecondToGoAtItsNextKeyRelea
     player.typeMessage(message);
     bool typedDone = true;
     player.setDoneHandler([&](bool typed) { typedDone = typed; });
-    for (int i = 0; i < 20 && timer.isEnabled(); ++i) {
-        clock.now += timer.period();
-        timer.fire();
-    }
+    runFor(40);
     ASSERT_TRUE(player.typing());
     player.stop();
     runOut();
@@ -103,16 +123,13 @@ TEST_F(PlayerTest, AStopCutsAMessageWithMoreThanHalfASecondToGoAtItsNextKeyRelea
 // the old one would type other characters, so the rest is left out, every
 // key let go and every spare key given back, and the message counts as not
 // typed. The next message is planned for the new layout.
-TEST_F(PlayerTest, ALayoutChangePartWayEndsTheMessageAsNotTyped) {
+TEST_P(PlayerBehaviourTest, ALayoutChangePartWayEndsTheMessageAsNotTyped) {
     std::string message;
     for (int i = 0; i < 40; ++i) message += "+(ab)жé ";
     std::vector<bool> done;
     player.setDoneHandler([&](bool typed) { done.push_back(typed); });
     player.typeMessage(message);
-    for (int i = 0; i < 10 && timer.isEnabled(); ++i) {
-        clock.now += timer.period();
-        timer.fire();
-    }
+    runFor(20);
     ASSERT_TRUE(player.typing());
     const std::string before = typed();
     output.changeLayout(FakeLayout::german());
@@ -131,10 +148,12 @@ TEST_F(PlayerTest, ALayoutChangePartWayEndsTheMessageAsNotTyped) {
     EXPECT_EQ(done, (std::vector<bool>{false, true}));
 }
 
-TEST_F(PlayerTest, AbortReleasesEverythingAtOnce) {
-    player.typeMessage("+(abc)ééé");
-    for (int i = 0; i < 3; ++i) timer.fire();
+TEST_P(PlayerBehaviourTest, AbortReleasesEverythingAtOnce) {
+    // A group longer than the steps an output is handed ahead.
+    player.typeMessage("é+(" + std::string(60, 'a') + ")éé");
+    runFor(5);
     ASSERT_FALSE(output.keysDown().empty()) << "Shift is held inside the group";
+    ASSERT_FALSE(output.keysBound().empty());
     player.abort();
     EXPECT_TRUE(output.keysDown().empty());
     EXPECT_TRUE(output.keysBound().empty());
@@ -142,7 +161,7 @@ TEST_F(PlayerTest, AbortReleasesEverythingAtOnce) {
     EXPECT_FALSE(player.busy());
 }
 
-TEST_F(PlayerTest, DestroyingThePlayerReleasesWhatItHolds) {
+TEST_P(PlayerBehaviourTest, DestroyingThePlayerReleasesWhatItHolds) {
     RecordingKeyOutput out;
     FakeTimer t;
     {
@@ -155,7 +174,7 @@ TEST_F(PlayerTest, DestroyingThePlayerReleasesWhatItHolds) {
     EXPECT_TRUE(out.keysBound().empty());
 }
 
-TEST_F(PlayerTest, GivesUpAMessageWhoseInputIsRefusedAndGoesOn) {
+TEST_P(PlayerBehaviourTest, GivesUpAMessageWhoseInputIsRefusedAndGoesOn) {
     output.refuse(3);  // inside the first message, Shift held
     player.typeMessage("+(abc)d");
     player.typeMessage("next");
@@ -168,7 +187,7 @@ TEST_F(PlayerTest, GivesUpAMessageWhoseInputIsRefusedAndGoesOn) {
     EXPECT_EQ(text.find('d'), std::string::npos) << "the refused message stops there";
 }
 
-TEST_F(PlayerTest, WaitsForTheUserToLetGoOfAModifier) {
+TEST_P(PlayerBehaviourTest, WaitsForTheUserToLetGoOfAModifier) {
     output.live().heldModifiers = {FakeLayout::kCtrl};
     player.typeMessage("hi");
     EXPECT_TRUE(output.steps().empty()) << "nothing is typed while Ctrl is held";
@@ -181,7 +200,7 @@ TEST_F(PlayerTest, WaitsForTheUserToLetGoOfAModifier) {
     for (const Step& s : output.steps()) EXPECT_NE(s.key, FakeLayout::kCtrl);
 }
 
-TEST_F(PlayerTest, ReleasesAModifierHeldTooLongAndNeverPressesItAgain) {
+TEST_P(PlayerBehaviourTest, ReleasesAModifierHeldTooLongAndNeverPressesItAgain) {
     output.live().heldModifiers = {FakeLayout::kShift};
     player.typeMessage("ab");
     runOut();
@@ -209,7 +228,7 @@ TEST_F(PlayerTest, MasksTheHotKeyAroundItsOwnF12) {
     EXPECT_FALSE(player.masksHotKey());
 }
 
-TEST_F(PlayerTest, ReadsTheLiveLayoutForEachMessage) {
+TEST_P(PlayerBehaviourTest, ReadsTheLiveLayoutForEachMessage) {
     player.typeMessage("zy");
     runOut();
     output.layout() = FakeLayout::german();
