@@ -7,49 +7,10 @@
 #include <string>
 
 #include "core/ports.h"
+#include "core/program_values.h"
+#include "core/texts.h"
 
 namespace murmex {
-
-// How talking walks the list. The settings store keeps the way as a number
-// and may hold any 16-bit value; one outside these four is kept as it is (it
-// is written back unchanged), talks top to bottom, and leaves the send-way
-// description alone.
-enum class SendWay : std::int16_t { TopToBottom = 0, BottomToTop = 1, Random = 2, OnlySelected = 3 };
-
-inline constexpr bool isKnownSendWay(SendWay way) {
-    return way >= SendWay::TopToBottom && way <= SendWay::OnlySelected;
-}
-
-// The two program-wide values that shape talking.
-struct ProgramValues {
-    SendWay sendWay = SendWay::TopToBottom;
-    std::int16_t delaySeconds = 0;  // whole seconds of random extra delay per message
-    // Type only into the window that had the focus at the first message of a
-    // run of talking, or, once that window has closed, into the next window
-    // of the same program to take the focus (a terminal that takes the focus
-    // meanwhile would run the message as a command).
-    bool keepToGameWindow = false;
-};
-
-// The main window's caption: its title until talking first starts, then
-// whether talking is on. (The end-to-end scripts find the window by the
-// title; tests/e2e/xsession.sh holds it for them.)
-inline constexpr const char* kMainWindowTitle = "RuneScape Murmex Professional";
-inline constexpr const char* kCaptionStarted = "MRV - Started";
-inline constexpr const char* kCaptionStopped = "MRV - Stopped";
-// While talking, as long as nothing can be typed, each saying why: typing
-// cannot reach the window with the focus, no window has the focus, another
-// program holds the keyboard, or (keeping to the game window) the game window
-// has not got the focus or has closed.
-inline constexpr const char* kCaptionWaitingForX11 = "MRV - Waiting for an X11 window";
-inline constexpr const char* kCaptionWaitingForFocus = "MRV - Waiting for a window with the focus";
-inline constexpr const char* kCaptionWaitingForKeyboard = "MRV - Waiting: another program holds the keyboard";
-inline constexpr const char* kCaptionWaitingForGameWindow = "MRV - Waiting for the game window";
-
-// Why talking may not start, as the box says it.
-inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";
-inline constexpr const char* kRateOutOfRange = "Message rate should be between 1 and 10!";
-inline constexpr const char* kNoMessage = "There is no message to talk!";
 
 struct TalkPorts {
     TalkWindow& window;

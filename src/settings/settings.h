@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/ports.h"
-#include "core/talk.h"
+#include "core/program_values.h"
 
 namespace murmex {
 
@@ -47,9 +47,9 @@ std::optional<std::int16_t> wayFromStoredText(std::string_view text, const Numbe
 
 // Reads and writes the four entries. The send way and the random delay are the
 // program-wide values; the rate text belongs to the main window's rate box, so
-// it is passed in and out; Keep to the Game Window is a value of its own. Nothing here shows a message or throws: a failed read
-// leaves the outcome stated for each step, a failed write is reported by the
-// return value only.
+// it is passed in and out; Keep to the Game Window is a value of its own.
+// Nothing here shows a message or throws: a failed read leaves the outcome
+// stated for each step, a failed write is reported by the return value only.
 class Settings {
 public:
     Settings(SettingsBackend& backend, NumberFormat numberFormat, ProgramValues& values);

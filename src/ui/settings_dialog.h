@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/ports.h"
-#include "core/talk.h"
+#include "core/program_values.h"
 
 class QButtonGroup;
 class QGroupBox;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/ports.h"
+#include "core/texts.h"
 
 namespace murmex::testing {
 
@@ -163,7 +164,7 @@ public:
     bool rateLocked = false;
     bool hidden[4] = {false, false, false, false};
     std::string startCaption = "Start (F12)";
-    std::string caption = "RuneScape Murmex Professional";
+    std::string caption = kMainWindowTitle;
     std::vector<std::string> calls;
 };
 

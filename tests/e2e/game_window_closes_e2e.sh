@@ -49,7 +49,7 @@ xs_press_f12
 xs_wait_lines "$game1" 2 10
 
 close_terminal "$game1_pid"
-xs_caption_is "MRV - Waiting for the game window" || status=1
+xs_caption_is "$text_waiting_for_game_window" || status=1
 intruder="$xs_dir/intruder.txt"
 open_terminal XTerm "$intruder"
 intruder_pid=$term_pid
@@ -61,7 +61,7 @@ fi
 xs_focus "$intruder_win"
 sleep 3.5
 [ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the terminal that took the game's id got: $(cat "$intruder")"; status=1; }
-xs_caption_is "MRV - Waiting for the game window" || status=1
+xs_caption_is "$text_waiting_for_game_window" || status=1
 
 # The game again, with an id of its own (the other terminal holds the old one).
 game2="$xs_dir/game2.txt"
@@ -70,7 +70,7 @@ game2_pid=$term_pid
 game2_win=$(xs_window_of_class MurmexGame 30 "$intruder_win")
 xs_focus "$game2_win"
 xs_wait_lines "$game2" 2 10
-xs_caption_is "MRV - Started" || status=1
+xs_caption_is "$text_started" || status=1
 [ "$(lines "$intruder")" = 0 ] || { echo "FAIL: the other terminal got: $(cat "$intruder")"; status=1; }
 
 # Without the item: a terminal closes and leaves the focus on the root.
@@ -89,12 +89,12 @@ n=$(lines "$game2")
 xs_wait_lines "$game2" $((n + 1)) 10
 close_terminal "$intruder_pid"
 close_terminal "$game2_pid"
-xs_caption_is "MRV - Waiting for a window with the focus" || status=1
+xs_caption_is "$text_waiting_for_focus" || status=1
 sleep 2
 game3="$xs_dir/game3.txt"
 open_terminal MurmexGame "$game3"
 xs_focus "$(xs_window_of_class MurmexGame)"
-xs_caption_is "MRV - Started" || status=1
+xs_caption_is "$text_started" || status=1
 xs_wait_lines "$game3" 1 10
 xs_press_f12
 sleep 1.5

@@ -18,7 +18,7 @@ long="$(printf 'abcdefghij%.0s' $(seq 1 60))END"
 xs_talking_copy "$program" m1 m2 "$long" m4 m5
 status=0
 out="$xs_dir/typed.txt"
-waiting="MRV - Waiting: another program holds the keyboard"
+waiting=$text_waiting_for_keyboard
 
 # Holds the keyboard for SECONDS; sets keys to the key presses it got.
 hold_keyboard() {  # SECONDS LOG
@@ -43,7 +43,7 @@ xs_wait_lines "$out" 1 10
 hold_keyboard 2.5 "$xs_dir/grab1.log"
 [ "$keys" = 0 ] || { echo "FAIL: the grabbing window got $keys key presses between two messages"; status=1; }
 xs_wait_lines "$out" 2 10
-xs_caption_is "MRV - Started" 3 || status=1
+xs_caption_is "$text_started" 3 || status=1
 
 # In the middle of the long message.
 base=$(stat -c %s "$out")
@@ -63,7 +63,7 @@ if ! down=$("$keys_down"); then
   status=1
 fi
 xs_wait_lines "$out" 5 15
-xs_caption_is "MRV - Started" 3 || status=1
+xs_caption_is "$text_started" 3 || status=1
 xs_press_f12
 sleep 1.5
 

@@ -254,10 +254,11 @@ wait_end() {  # PID SECONDS
   wait "$1" && code=${code:-0} || code=${code:-$?}
 }
 
-main_title="RuneScape Murmex Professional"
-caption_started="MRV - Started"
-caption_waiting="MRV - Waiting for an X11 window"
-caption_stopped="MRV - Stopped"
+source "$here/texts.sh"
+main_title=$text_main_title
+caption_started=$text_started
+caption_waiting=$text_waiting_for_x11
+caption_stopped=$text_stopped
 
 # --- Typing through Xwayland --------------------------------------------------
 sway_start force

@@ -8,10 +8,10 @@ umask 022
 xs_dir=""
 xs_pids=()
 xs_outer_env=()
-# The main window's title, by which the scripts find it (kMainWindowTitle in
-# src/core/talk.h), and its caption once talking has stopped.
-xs_main_title="RuneScape Murmex Professional"
-xs_caption_stopped="MRV - Stopped"
+# The main window's title, by which the scripts find it, and its captions.
+source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
+xs_main_title=$text_main_title
+xs_caption_stopped=$text_stopped
 
 # Starts Xvfb on a free display, with openbox unless XS_NO_WM is set.
 xs_start() {
