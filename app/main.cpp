@@ -17,7 +17,7 @@
 #include "core/quicksave.h"
 #include "core/talk.h"
 #include "platform/qt/boxes.h"
-#include "platform/qt/numberformat.h"
+#include "platform/qt/number_format.h"
 #include "platform/qt/quicksave_file.h"
 #include "platform/qt/single_copy_lock.h"
 #include "settings/qt/qsettings_backend.h"

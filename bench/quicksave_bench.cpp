@@ -38,7 +38,7 @@
 
 #include "core/quicksave.h"
 #include "platform/qt/quicksave_file.h"
-#include "ui/list_messages.h"
+#include "ui/qt_message_list.h"
 
 using namespace murmex;
 using SteadyClock = std::chrono::steady_clock;
@@ -196,7 +196,7 @@ int measureStep(const std::string& step, const QString& path) {
     widget.resize(492, 253);
     widget.show();
     QCoreApplication::processEvents();
-    ListMessages list(widget);
+    QtMessageList list(widget);
     QuickSaveFile file(path);
     CountingBox box;
 

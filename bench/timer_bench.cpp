@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/talk.h"
-#include "platform/qt/randomsource.h"
+#include "platform/qt/random_source.h"
 #include "platform/qt/timer.h"
 
 using namespace murmex;

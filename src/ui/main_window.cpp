@@ -61,7 +61,7 @@ MainWindow::MainWindow(MainDeps deps)
     setFont(mainFont(8.25));
     buildControls();
     buildMenus();
-    list_ = std::make_unique<ListMessages>(*listWidget_);
+    list_ = std::make_unique<QtMessageList>(*listWidget_);
     wireCommands();
     sendTimer_.setObjectName("Timer");
     f12Poll_.setObjectName("KeyCatch");

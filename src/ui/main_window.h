@@ -12,10 +12,10 @@
 #include "core/talk.h"
 #include "platform/qt/boxes.h"
 #include "platform/qt/clock.h"
-#include "platform/qt/randomsource.h"
+#include "platform/qt/random_source.h"
 #include "platform/qt/timer.h"
-#include "ui/list_messages.h"
 #include "ui/main_layout.h"
+#include "ui/qt_message_list.h"
 
 class QAction;
 class QGroupBox;
@@ -171,7 +171,7 @@ private:
     QtMessageBox messageBox_;
     QtInputBox inputBox_;
     Player player_;
-    std::unique_ptr<ListMessages> list_;
+    std::unique_ptr<QtMessageList> list_;
     std::unique_ptr<Talk> talk_;
     MainLayout layout_;
     bool exiting_ = false;

@@ -24,7 +24,7 @@
 #include "dialog_support.h"
 #include "platform/qt/boxes.h"
 #include "qt_support.h"
-#include "ui/list_messages.h"
+#include "ui/qt_message_list.h"
 
 namespace murmex {
 namespace {
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddMessageDialogList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     QListWidget widget;
-    ListMessages list(widget);
+    QtMessageList list(widget);
     for (const char* text : {"one", "two", "three"}) list.append(text);
     list.select(1);
     Log log;

@@ -31,12 +31,12 @@
 #include "core/talk.h"
 #include "platform/qt/boxes.h"
 #include "platform/qt/clock.h"
-#include "platform/qt/numberformat.h"
-#include "platform/qt/randomsource.h"
+#include "platform/qt/number_format.h"
+#include "platform/qt/random_source.h"
 #include "platform/qt/timer.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
-#include "ui/list_messages.h"
+#include "ui/qt_message_list.h"
 
 namespace murmex {
 namespace {
@@ -194,7 +194,7 @@ int run(int argc, char** argv) {
     DemoWindow window;
     window.setRate(parser.value(rateOption));
     window.setWayText(wayText(way));
-    ListMessages list(window.list());
+    QtMessageList list(window.list());
     for (const QString& m : messages) list.append(m.toStdString());
 
     QtRepeatingTimer sendTimer;

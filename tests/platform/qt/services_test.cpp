@@ -10,8 +10,8 @@
 
 #include "core/numbers.h"
 #include "platform/qt/clock.h"
-#include "platform/qt/numberformat.h"
-#include "platform/qt/randomsource.h"
+#include "platform/qt/number_format.h"
+#include "platform/qt/random_source.h"
 
 namespace murmex {
 namespace {

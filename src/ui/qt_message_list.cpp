@@ -1,4 +1,4 @@
-#include "ui/list_messages.h"
+#include "ui/qt_message_list.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,12 +16,12 @@ namespace {
 constexpr int kWholeTextRole = Qt::UserRole;
 
 bool isLong(const std::string& text) {
-    return text.size() > ListMessages::kShownBytes;
+    return text.size() > QtMessageList::kShownBytes;
 }
 
 QString shownText(const std::string& text) {
     if (!isLong(text)) return QString::fromStdString(text);
-    std::size_t end = ListMessages::kShownBytes;
+    std::size_t end = QtMessageList::kShownBytes;
     // Not inside a character: back to the byte that starts it.
     while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(end)) + QChar(0x2026);
@@ -46,11 +46,11 @@ void setWholeText(QListWidgetItem& item, const std::string& text) {
 
 }  // namespace
 
-int ListMessages::count() const {
+int QtMessageList::count() const {
     return widget_.count();
 }
 
-std::optional<std::string> ListMessages::text(int index) const {
+std::optional<std::string> QtMessageList::text(int index) const {
     if (index < 0 || index >= widget_.count()) return std::nullopt;
     const QListWidgetItem* item = widget_.item(index);
     const QString shown = item->text();
@@ -67,7 +67,7 @@ std::optional<std::string> ListMessages::text(int index) const {
     return text;
 }
 
-int ListMessages::currentIndex() const {
+int QtMessageList::currentIndex() const {
     // An item counts as current only while it is also selected: after a removal
     // the widget may keep a current row that the user sees no highlight on.
     QListWidgetItem* item = widget_.currentItem();
@@ -75,7 +75,7 @@ int ListMessages::currentIndex() const {
     return widget_.row(item);
 }
 
-void ListMessages::select(int index) {
+void QtMessageList::select(int index) {
     if (index < 0 || index >= widget_.count()) return;
     if (!widget_.updatesEnabled()) {
         // The window is minimised and talking selects a message each tick:
@@ -91,13 +91,13 @@ void ListMessages::select(int index) {
     widget_.setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
 }
 
-void ListMessages::append(std::string text) {
+void QtMessageList::append(std::string text) {
     auto* item = new QListWidgetItem(shownText(text));
     setWholeText(*item, text);
     widget_.addItem(item);
 }
 
-void ListMessages::appendAll(std::vector<std::string> texts) {
+void QtMessageList::appendAll(std::vector<std::string> texts) {
     // One insertion into the widget's model for each batch of items instead of
     // one per item. Each text is let go as soon as the widget has it, and only
     // a batch of converted copies exists at a time, so that a large file is not
@@ -119,14 +119,14 @@ void ListMessages::appendAll(std::vector<std::string> texts) {
     }
 }
 
-bool ListMessages::removeAt(int index) {
+bool QtMessageList::removeAt(int index) {
     if (index < 0 || index >= widget_.count()) return false;
     delete widget_.takeItem(index);
     clearCurrent();
     return true;
 }
 
-bool ListMessages::replaceAt(int index, std::string text) {
+bool QtMessageList::replaceAt(int index, std::string text) {
     if (index < 0 || index >= widget_.count()) return false;
     QListWidgetItem* item = widget_.item(index);
     item->setText(shownText(text));
@@ -134,11 +134,11 @@ bool ListMessages::replaceAt(int index, std::string text) {
     return true;
 }
 
-void ListMessages::clear() {
+void QtMessageList::clear() {
     widget_.clear();
 }
 
-void ListMessages::clearCurrent() {
+void QtMessageList::clearCurrent() {
     widget_.selectionModel()->clear();
     widget_.setCurrentRow(-1, QItemSelectionModel::Clear);
 }

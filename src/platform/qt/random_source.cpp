@@ -1,4 +1,4 @@
-#include "platform/qt/randomsource.h"
+#include "platform/qt/random_source.h"
 
 #include <chrono>
 #include <utility>

@@ -17,12 +17,12 @@ namespace murmex {
 // the widget lays out the whole text of an item each time it paints it, and one
 // message of millions of characters froze the window for seconds at every
 // paint. The whole message is kept beside what is shown, and text() gives it.
-class ListMessages final : public MessageList {
+class QtMessageList final : public MessageList {
 public:
     // Wider than the list shows in any window, in UTF-8 bytes.
     static constexpr std::size_t kShownBytes = 1000;
 
-    explicit ListMessages(QListWidget& widget) : widget_(widget) {}
+    explicit QtMessageList(QListWidget& widget) : widget_(widget) {}
 
     int count() const override;
     std::optional<std::string> text(int index) const override;

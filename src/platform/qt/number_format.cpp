@@ -1,4 +1,4 @@
-#include "platform/qt/numberformat.h"
+#include "platform/qt/number_format.h"
 
 #include <QLocale>
 #include <QString>

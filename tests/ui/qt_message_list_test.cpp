@@ -1,4 +1,4 @@
-#include "ui/list_messages.h"
+#include "ui/qt_message_list.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 namespace murmex {
 namespace {
 
-TEST(ListMessagesTest, KeepsTheListsRulesOverTheWidget) {
+TEST(QtMessageListTest, KeepsTheListsRulesOverTheWidget) {
     QListWidget widget;
-    ListMessages list(widget);
+    QtMessageList list(widget);
     list.appendAll({"a", "b", "c"});
     list.append("d");
     EXPECT_EQ(list.count(), 4);
@@ -41,9 +41,9 @@ TEST(ListMessagesTest, KeepsTheListsRulesOverTheWidget) {
     EXPECT_EQ(list.currentIndex(), -1);
 }
 
-TEST(ListMessagesTest, NeverSortsAndKeepsTextsExactly) {
+TEST(QtMessageListTest, NeverSortsAndKeepsTextsExactly) {
     QListWidget widget;
-    ListMessages list(widget);
+    QtMessageList list(widget);
     const std::vector<std::string> texts = {"zeta", "Alpha", "   ", "日本 𝄞", "glow1:wave:hi"};
     list.appendAll(texts);
     for (int i = 0; i < list.count(); ++i) EXPECT_EQ(list.text(i), texts[static_cast<std::size_t>(i)]);
@@ -52,8 +52,8 @@ TEST(ListMessagesTest, NeverSortsAndKeepsTextsExactly) {
 // The widget lays out the whole text of an item at every paint, so it is given
 // no more of a message than a row can show; the list still holds every message
 // whole, however it got there.
-TEST(ListMessagesTest, ShowsTheStartOfALongMessageAndKeepsItWhole) {
-    constexpr std::size_t shown = ListMessages::kShownBytes;
+TEST(QtMessageListTest, ShowsTheStartOfALongMessageAndKeepsItWhole) {
+    constexpr std::size_t shown = QtMessageList::kShownBytes;
     const struct {
         const char* name;
         std::string text;
@@ -71,7 +71,7 @@ TEST(ListMessagesTest, ShowsTheStartOfALongMessageAndKeepsItWhole) {
     for (const auto& c : cases) {
         const std::string whole = QString::fromStdString(c.text).toStdString();
         QListWidget widget;
-        ListMessages list(widget);
+        QtMessageList list(widget);
         list.append("short");
         list.append(c.text);
         list.appendAll({c.text, "short"});
