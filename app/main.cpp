@@ -38,15 +38,10 @@
 #else
 #include <langinfo.h>
 #include <strings.h>
-#include <xcb/xproto.h>
-
 #include <clocale>
 
-#include <QAbstractNativeEventFilter>
-#include <QByteArray>
-#include <cstring>
-
 #include "platform/qt/ending_signals.h"
+#include "platform/qt/x11_desktop.h"
 #include "platform/x11/x11_focused_window.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
@@ -78,61 +73,6 @@ const CodePage& fileCodePage() {
 NumberFormat userNumberFormat() {
     return systemNumberFormat();
 }
-#endif
-
-#if !defined(_WIN32)
-// The platform Qt will use: -platform NAME on the command line, else
-// $QT_QPA_PLATFORM; empty when neither says.
-QByteArray requestedPlatform(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return argv[i + 1];
-    return qgetenv("QT_QPA_PLATFORM");
-}
-
-// Why the window cannot be shown, when Qt would go to X11 and no X server is
-// there: Qt would abort with a core dump instead of saying so.
-std::optional<std::string> displayProblem(int argc, char** argv) {
-    const QByteArray platform = requestedPlatform(argc, argv);
-    if (platform.isEmpty() ? !qgetenv("WAYLAND_DISPLAY").isEmpty() : !platform.startsWith("xcb"))
-        return std::nullopt;
-    return x11DisplayProblem();
-}
-
-// Why nothing can be typed, when the window is on Wayland and there is no X
-// display beside it: a Wayland desktop without Xwayland. Said in words the
-// user can act on, not as an X error about an empty display name.
-std::optional<std::string> noXDisplayOnWayland() {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !QGuiApplication::platformName().startsWith("wayland"))
-        return std::nullopt;
-    return "Murmex Pro cannot type here: it types into X11 windows through Xwayland, and this "
-           "Wayland session has no X display (DISPLAY is not set). Install or turn on Xwayland (the "
-           "xwayland package on Debian and Ubuntu), or log in to an X11 session instead (for example "
-           "\"GNOME on Xorg\" on the login screen), then start Murmex Pro again.";
-}
-
-// Ends the program when its main window is destroyed from outside (a window
-// manager's "destroy", xdotool windowclose): Qt would go on without a window.
-class DestroyedWindowWatch final : public QAbstractNativeEventFilter {
-public:
-    DestroyedWindowWatch(const QWidget& window, std::function<void()> onDestroyed)
-        : window_(window), onDestroyed_(std::move(onDestroyed)) {}
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY) return false;
-        const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-        if (destroyed->window == window_.winId() && onDestroyed_) {
-            // Not inside Qt's own event handling.
-            QMetaObject::invokeMethod(qApp, onDestroyed_, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    const QWidget& window_;
-    std::function<void()> onDestroyed_;
-};
 #endif
 
 #if !defined(_WIN32)
@@ -195,7 +135,7 @@ int run(int argc, char** argv) {
 #endif
     if (std::optional<int> answered = answerCommandLine(argc, argv)) return *answered;
 #if !defined(_WIN32)
-    if (std::optional<std::string> problem = displayProblem(argc, argv)) {
+    if (std::optional<std::string> problem = windowDisplayProblem(argc, argv)) {
         std::fprintf(stderr, "Murmex Pro: %s\n", problem->c_str());
         return 1;
     }
