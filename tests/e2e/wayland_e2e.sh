@@ -189,20 +189,22 @@ views() {
   run_as swaymsg -t get_tree -r | python3 -c '
 import json, sys
 def walk(node):
-    if node.get("pid"):
-        print(node["pid"], 1 if node.get("focused") else 0, node.get("name") or "", sep="\t")
+    # Windows; an Xwayland window whose client sway could not name has pid 0.
+    if node.get("type") in ("con", "floating_con") and (node.get("pid") or node.get("window")):
+        print(node.get("pid") or 0, 1 if node.get("focused") else 0, node.get("name") or "", sep="\t")
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))'
 }
 
 # Waits until process PID has a window titled exactly TITLE (with FOCUSED 1:
-# which has the focus); fails after TIMEOUT seconds or when PID has ended.
+# which has the focus); fails after TIMEOUT seconds or when PID has ended. A
+# window of no known process counts when its title is TITLE.
 wait_view() {  # PID TITLE TIMEOUT [FOCUSED]
   local i
   for i in $(seq 1 $(($3 * 10))); do
     views | awk -F'\t' -v p="$1" -v t="$2" -v f="${4:-}" \
-      '$1 == p && $3 == t && (f == "" || $2 == f) { found = 1 } END { exit !found }' && return 0
+      '($1 == p || $1 == 0) && $3 == t && (f == "" || $2 == f) { found = 1 } END { exit !found }' && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.1
   done
@@ -298,10 +300,12 @@ if ! wait_view "$java_pid" "$java_title" 90; then
   cat "$work/java.log"
   echo "the compositor's windows (pid, focused, title):"
   views
+  echo "the windows of Xwayland ($x_display):"
+  run_as DISPLAY="$x_display" xwininfo -root -tree 2>&1 | grep -v '(has no name)' | head -30
   tail -20 "$work/sway-force.log"
   exit 1
 fi
-focus "[pid=$java_pid]"
+focus "[title=\"^$java_title\$\"]"
 wait_grep ready "$work/java.log" 20 || { echo "FAIL: the Java text field did not get the focus"; cat "$work/java.log"; exit 1; }
 
 press_f12
@@ -319,7 +323,7 @@ sleep 2.5  # two more ticks
 [ "$(wc -l <"$typed")" = "$before" ] || fail "lines arrived in the Java field while foot had the focus"
 [ ! -s "$in_foot" ] || fail "foot got keys: $(od -An -c "$in_foot" | head -3)"
 
-focus "[pid=$java_pid]"
+focus "[title=\"^$java_title\$\"]"
 wait_view "$pid" "$caption_started" 5 || fail "with the Java window focused again the captions are $(titles_of "$pid")"
 # Past the end of the table, to see it start over.
 want=$((before + 3 > ${#messages[@]} + 1 ? before + 3 : ${#messages[@]} + 1))
