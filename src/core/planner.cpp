@@ -227,19 +227,19 @@ private:
 
     void findNextUses() {
         nextUse_.assign(mappings_.size(), kNever);
-        std::vector<std::pair<Pair, std::size_t>> lastSeen;  // a few dozen pairs at most
-        for (std::size_t i = mappings_.size(); i-- > 0;) {
+        // The events that need a spare key, in order of their pair and then
+        // of their place: each one's next use is the entry after it, when
+        // that needs the same pair. Sorted rather than looked up pair by
+        // pair: a message may need hundreds of different ones.
+        std::vector<std::pair<std::uint64_t, std::size_t>> uses;
+        for (std::size_t i = 0; i < mappings_.size(); ++i) {
             if (mappings_[i].kind != KeyMapping::Kind::Spare) continue;
             const Pair p = pairOf(mappings_[i]);
-            auto it =
-                std::find_if(lastSeen.begin(), lastSeen.end(), [&](const auto& e) { return e.first == p; });
-            if (it == lastSeen.end()) {
-                lastSeen.emplace_back(p, i);
-            } else {
-                nextUse_[i] = it->second;
-                it->second = i;
-            }
+            uses.emplace_back(std::uint64_t{p.plain} << 32 | p.shifted, i);
         }
+        std::sort(uses.begin(), uses.end());
+        for (std::size_t n = 0; n + 1 < uses.size(); ++n)
+            if (uses[n].first == uses[n + 1].first) nextUse_[uses[n].second] = uses[n + 1].second;
     }
 
     std::size_t slotOf(const Pair& p) const {
