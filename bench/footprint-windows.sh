@@ -18,6 +18,7 @@ for f in "$zip" "$minimal" "$wait_mapped"; do
   [ -f "$f" ] || { echo "missing $f (scripts/package-windows.sh, then cmake --build --preset default)"; exit 1; }
 done
 
+# shellcheck source=../tests/e2e/windows/wine-session.sh
 source "$root/tests/e2e/windows/wine-session.sh"
 trap wine_stop EXIT
 XS_NO_WM=1 xs_start
@@ -34,9 +35,9 @@ rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 measure_start() {  # TITLE PROGRAM [ARGS...] -> "ms rss_kb" lines
-  local title=$1 i ms pid
+  local title=$1 ms pid
   shift
-  for i in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     read -r ms pid < <("$wait_mapped" "$title" wine "$@")
     sleep 3  # past the splash, settled
     echo "$ms $(rss_kb "$pid")"

@@ -37,6 +37,7 @@ minimal=$build/bench/minimal_window
 same=$build/bench/same_widgets_window
 same_title="Same widgets Qt window"
 wait_mapped=$build/bench/wait_mapped
+# shellcheck source=../tests/e2e/xsession.sh
 source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
 XS_NO_WM=1 xs_start
@@ -106,13 +107,13 @@ time_once() {  # TITLE PROGRAM [ARGS...] -> "ms"
 # Rounds that start every program once, so that a change in the machine's
 # load falls on all of them alike: five that also read the memory, then 20
 # more of the program and the same-widgets reference for their start time.
-starts=$(for round in 1 2 3 4 5; do
+starts=$(for _ in 1 2 3 4 5; do
   echo "ours $(start_once "$xs_main_title" "$app_dir/murmex-pro")"
   echo "same $(start_once "$same_title" "$same")"
   echo "minimal $(start_once "Minimal Qt window" "$minimal")"
   echo "text $(start_once "Minimal Qt window with text" "$minimal" --text)"
 done
-for round in $(seq 1 20); do
+for _ in $(seq 1 20); do
   echo "ours_time $(time_once "$xs_main_title" "$app_dir/murmex-pro")"
   echo "same_time $(time_once "$same_title" "$same")"
 done)

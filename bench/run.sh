@@ -19,6 +19,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target timer_bench typing_bench quicksave_bench >/dev/null
 bin=build/default/bench
 
+# shellcheck source=../tests/e2e/xsession.sh
 source tests/e2e/xsession.sh
 busy=""
 cleanup() {
@@ -43,7 +44,7 @@ if command -v javac >/dev/null && command -v java >/dev/null; then
   : >"$jout"
   title="MurmexBenchJava$$"
   LC_ALL=C.UTF-8 java -cp "$xs_dir/classes" TypeSink "$jout" "$title" >"$xs_dir/java.log" 2>&1 &
-  xs_pids+=($!)
+  xs_pids+=("$!")
   win=$(xs_window_named "^$title\$" 60)
   xs_focus "$win"
   xs_wait_grep ready "$xs_dir/java.log" 30

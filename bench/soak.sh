@@ -21,6 +21,7 @@ build=${1:-$root/build/default}
 minutes=${2:-30}
 program=$build/app/murmex-pro
 keys_down=$build/tests/e2e/x11-keys-down
+# shellcheck source=../tests/e2e/xsession.sh
 source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -38,7 +39,7 @@ list=("glow1:wave:Hello, World!" "café € naïve" "How is everyone?" "gg wp, s
 printf '%s\r\n' "${list[@]}" >"$app/quicksave.txt"
 "$app/murmex-pro" >"$app/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$app/program.log"
 main=$xs_main
 xdotool key ctrl+o
@@ -165,8 +166,8 @@ act_save_load() {
 
 # An action at random, one that keeps the list between 3 and 10 messages.
 pick_action() {
-  local size=${#list[@]} actions=(settings about add edit delete save_load)
-  action=${actions[$((RANDOM % 6))]}
+  local size=${#list[@]} choices=(settings about add edit delete save_load)
+  action=${choices[$((RANDOM % 6))]}
   if [ "$size" -ge 10 ] && [ "$action" = add ]; then action=delete; fi
   if [ "$size" -gt 5 ] && [ "$action" = save_load ]; then action=delete; fi
   if [ "$size" -le 3 ] && [ "$action" = delete ]; then action=add; fi

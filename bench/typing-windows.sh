@@ -18,6 +18,7 @@ cd "$root"
 cmake --build --preset windows --target typing_bench_win32 >/dev/null
 bench=$root/build/windows/bench/typing_bench_win32.exe
 
+# shellcheck source=../tests/e2e/windows/wine-session.sh
 source "$root/tests/e2e/windows/wine-session.sh"
 trap wine_stop EXIT
 xs_start

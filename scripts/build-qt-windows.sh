@@ -66,7 +66,7 @@ if ! apt-cache showsrc qt6-base 2>/dev/null | grep -qx "Version: $version"; then
     $4 == "amd64" && $5 == "Packages" && split($3, s, "/") == 2 && s[2] == "main" &&
     (s[1] == c || s[1] == c "-updates" || s[1] == c "-security") { print $2, s[1] }' | sort -u)
   [ -n "$sources" ] || { log "apt knows no Debian archive for $codename here (apt-get update first)"; exit 1; }
-  log "adding Debian's source packages to apt (deb-src for $(echo $(cut -d' ' -f2 <<<"$sources")))"
+  log "adding Debian's source packages to apt (deb-src for $(cut -d' ' -f2 <<<"$sources" | paste -sd' '))"
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   while read -r uri suite; do

@@ -14,12 +14,13 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$program" "$@"
 fi
 
+# shellcheck source=../tests/e2e/xsession.sh
 source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
 xs_start
 "$program" "$@" >"$xs_dir/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 # Up to 30 s for the main window; a program that ends or never shows it is
 # reported with what it printed.
 if ! main=$(xs_window_named "^$xs_main_title\$" 30 "$pid"); then

@@ -13,6 +13,7 @@ t0=$(date +%s)
 ./scripts/package-windows.sh
 t1=$(date +%s)
 
+# shellcheck source=../tests/e2e/windows/wine-session.sh
 source "$root/tests/e2e/windows/wine-session.sh"
 trap wine_stop EXIT
 xs_start

@@ -11,6 +11,7 @@ cd "$root"
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build "$build" --target murmex-pro >/dev/null
+# shellcheck source=../tests/e2e/xsession.sh
 source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -23,7 +24,7 @@ printf '%s\r\n' "glow1:wave:Selling lobsters, 200 each!" "cyan:Anyone up for a q
   >"$app/quicksave.txt"
 "$app/murmex-pro" >"$xs_dir/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$xs_dir/program.log"
 main=$xs_main
 xdotool key ctrl+o

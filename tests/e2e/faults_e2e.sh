@@ -10,6 +10,7 @@ set -euo pipefail
 program=$1
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -38,7 +39,7 @@ start_program() {  # QUICKSAVE_BYTES
   # A background job of a script starts with SIGINT ignored; a terminal's does not.
   env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
   pid=$!
-  xs_pids+=($pid)
+  xs_pids+=("$pid")
   xs_open_main "$pid" "$app/program.log" || { fail "no main window"; return 1; }
   main=$xs_main
   xdotool key ctrl+o
@@ -91,7 +92,7 @@ first=$pid
 second_log="$xs_dir/second.log"
 "$app/$(basename "$program")" >"$second_log" 2>&1 &
 second=$!
-xs_pids+=($second)
+xs_pids+=("$second")
 if box=$(xs_window_named "^Murmex Pro\$" 15 "$second"); then
   xs_focus "$box" && xdotool key Return
 fi
@@ -119,7 +120,7 @@ case_name="SIGTERM while the splash shows"
 printf '[TxtTime]\nTxtTime=1\n' >"$rate_store"
 env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_window_named "^$xs_main_title\$" 30 "$pid" >/dev/null || fail "no main window"
 sleep 0.5  # the splash closes itself after 2 s
 rm -f "$rate_store"
@@ -166,7 +167,7 @@ for i in $(seq 1 120); do printf '%s\r\n' "$line"; done >"$app/quicksave.txt"
 cp "$app/quicksave.txt" "$xs_dir/quicksave.before"
 (ulimit -f 60 && exec "$app/$(basename "$program")") >"$app/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$app/program.log" || fail "no main window"
 main=$xs_main
 xdotool key ctrl+o

@@ -9,6 +9,7 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -60,7 +61,7 @@ start() {  # LOG ENV...
   shift
   env "$@" "$app" >"$log" 2>&1 &
   pid=$!
-  xs_pids+=($pid)
+  xs_pids+=("$pid")
 }
 
 # ---------------------------------------------------------------------------
@@ -91,7 +92,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
   "${victim[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
     LANG=C.UTF-8 "${sanitizers[@]}" "$shared/murmex-pro" >"$case_dir/program.log" 2>&1 &
   pid=$!
-  xs_pids+=($pid)
+  xs_pids+=("$pid")
   if xs_open_main "$pid" "$case_dir/program.log"; then
     # The file is not in the shared folder but in the user's data folder,
     # where there is none yet.

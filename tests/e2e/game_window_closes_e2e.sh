@@ -11,6 +11,7 @@ set -euo pipefail
 program=$1
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 XS_NO_WM=1 xs_start
@@ -26,7 +27,7 @@ open_terminal() {  # CLASS FILE
   LC_ALL=C.UTF-8 xterm -class "$1" -geometry 80x20+10+10 \
     -e sh -c "stty -echo -icanon; exec cat >> '$2'" >/dev/null 2>&1 &
   term_pid=$!
-  xs_pids+=($term_pid)
+  xs_pids+=("$term_pid")
   sleep 1.5
 }
 close_terminal() {  # PID

@@ -11,6 +11,7 @@ set -euo pipefail
 demo=$1
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 
@@ -20,6 +21,7 @@ done
 
 xs_start
 
+# shellcheck source=message_table.sh
 source "$here/message_table.sh"
 # One more, long and mixed: the point of this test is that Java reads it right.
 long="Mixed Case 0123456789 !\"#\$&'*,-./:;<=>?@[\\]_\`| café Straße 9€ VÄLUE xyZ the end."
@@ -34,7 +36,7 @@ mapping_before=$(xmodmap -pke)
 
 "$demo" --rate 1 --way 0 --delay 0 --messages-file "$work/messages.txt" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-xs_pids+=($demo_pid)
+xs_pids+=("$demo_pid")
 xs_wait_grep ready "$work/demo.log" 30
 
 out="$work/typed.txt"
@@ -42,7 +44,7 @@ out="$work/typed.txt"
 title="MurmexJavaSink$$"
 LC_ALL=C.UTF-8 java -cp "$work/classes" TypeSink "$out" "$title" >"$work/java.log" 2>&1 &
 java_pid=$!
-xs_pids+=($java_pid)
+xs_pids+=("$java_pid")
 # (A headless Java runtime ends here at once, with an AWT error in its log.)
 win=""
 for i in $(seq 1 600); do

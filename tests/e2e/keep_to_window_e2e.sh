@@ -7,6 +7,7 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -19,7 +20,7 @@ other="$xs_dir/other.txt"
 : >"$other"
 LC_ALL=C.UTF-8 xterm -class MurmexOther -geometry 80x20+600+10 \
   -e sh -c "stty -echo -icanon; exec cat >> '$other'" >/dev/null 2>&1 &
-xs_pids+=($!)
+xs_pids+=("$!")
 other_term=$(xs_window_of_class MurmexOther)
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"

@@ -11,6 +11,7 @@ program=$1
 keys_down=$2
 grabber=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -25,7 +26,7 @@ hold_keyboard() {  # SECONDS LOG
   local gpid
   "$grabber" "$1" >"$2" 2>&1 &
   gpid=$!
-  xs_pids+=($gpid)
+  xs_pids+=("$gpid")
   xs_wait_grep grabbed "$2" 5 || status=1
   xs_caption_is "$waiting" 3 || status=1
   wait "$gpid" || { echo "FAIL: the grabbing client failed: $(cat "$2")"; status=1; }

@@ -9,6 +9,7 @@ set -euo pipefail
 program=$1
 close_window=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -22,7 +23,7 @@ exe="$app/$(basename "$program")"
 
 "$exe" >"$xs_dir/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$xs_dir/program.log"
 main=$xs_main
 

@@ -10,6 +10,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 status=0
@@ -61,7 +62,7 @@ setpriv --reuid=nobody --regid=nogroup --clear-groups \
   env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/runtime" LANG=C.UTF-8 \
   "${sanitizers[@]}" "$root/usr/bin/murmex-pro" >"$xs_dir/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$xs_dir/program.log"
 main=$xs_main
 xdotool key ctrl+o

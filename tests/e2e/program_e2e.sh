@@ -10,6 +10,7 @@ program=$1
 keys_down=$2
 close_window=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
@@ -22,7 +23,7 @@ expected=("glow1:wave:Hello, World!" "café € aaa" "hi :)")
 
 "$app/$(basename "$program")" >"$xs_dir/program.log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 xs_open_main "$pid" "$xs_dir/program.log"
 main=$xs_main
 # The rate box is last in the focus order: Tab from the list six times.

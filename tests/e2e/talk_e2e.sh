@@ -8,10 +8,12 @@ set -euo pipefail
 demo=$1
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
 
+# shellcheck source=message_table.sh
 source "$here/message_table.sh"
 
 work=$xs_dir
@@ -20,7 +22,7 @@ mapping_before=$(xmodmap -pke)
 
 "$demo" --rate 1 --way 0 --delay 0 --messages-file "$work/messages.txt" >"$work/demo.log" 2>&1 &
 demo_pid=$!
-xs_pids+=($demo_pid)
+xs_pids+=("$demo_pid")
 xs_wait_grep ready "$work/demo.log" 30
 out="$work/typed.txt"
 xs_sink_terminal "$out"

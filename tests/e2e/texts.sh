@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The program's own texts for the scripts, read from the one place they are
 # written (src/core/texts.h), so that a changed caption cannot leave a script
 # waiting for the old one. Sourced; sets text_* variables.
@@ -11,10 +12,13 @@ text_of() {  # NAME
   echo "$text"
 }
 
-text_main_title=$(text_of MainWindowTitle)
-text_started=$(text_of CaptionStarted)
-text_stopped=$(text_of CaptionStopped)
-text_waiting_for_x11=$(text_of CaptionWaitingForX11)
-text_waiting_for_focus=$(text_of CaptionWaitingForFocus)
-text_waiting_for_keyboard=$(text_of CaptionWaitingForKeyboard)
-text_waiting_for_game_window=$(text_of CaptionWaitingForGameWindow)
+# shellcheck disable=SC2034  # for the scripts that source this
+{
+  text_main_title=$(text_of MainWindowTitle)
+  text_started=$(text_of CaptionStarted)
+  text_stopped=$(text_of CaptionStopped)
+  text_waiting_for_x11=$(text_of CaptionWaitingForX11)
+  text_waiting_for_focus=$(text_of CaptionWaitingForFocus)
+  text_waiting_for_keyboard=$(text_of CaptionWaitingForKeyboard)
+  text_waiting_for_game_window=$(text_of CaptionWaitingForGameWindow)
+}

@@ -15,6 +15,7 @@ set -euo pipefail
 program=$1
 keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=message_table.sh
 source "$here/message_table.sh"
 
 missing=()
@@ -93,7 +94,7 @@ spawn() {  # OUT ERR COMMAND...
     "${as_user[@]}" env -i "${user_env[@]}" "$@" >"$out" 2>"$err" &
   fi
   pid=$!
-  pids+=($pid)
+  pids+=("$pid")
 }
 
 umask 022  # the quick-save file is kept only in a folder no one else can write
@@ -256,6 +257,7 @@ wait_end() {  # PID SECONDS
   wait "$1" && code=${code:-0} || code=${code:-$?}
 }
 
+# shellcheck source=texts.sh
 source "$here/texts.sh"
 main_title=$text_main_title
 caption_started=$text_started

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shell functions for a private X session: a virtual display, a window
 # manager and a terminal whose typed input lands in a file. Sourced by the
 # end-to-end tests and by the demo launcher.
@@ -9,8 +10,10 @@ xs_dir=""
 xs_pids=()
 xs_outer_env=()
 # The main window's title, by which the scripts find it, and its captions.
+# shellcheck source=texts.sh
 source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
 xs_main_title=$text_main_title
+# shellcheck disable=SC2034  # for the scripts that source this
 xs_caption_stopped=$text_stopped
 
 # Starts Xvfb on a free display, with openbox unless XS_NO_WM is set.
@@ -25,14 +28,15 @@ xs_start() {
   xs_dir=$(mktemp -d "${TMPDIR:-/tmp}/murmex-x.XXXXXX")
   # -noreset: the server keeps a changed keyboard mapping after the last client leaves.
   Xvfb -displayfd 7 -noreset -nolisten tcp -screen 0 1280x800x24 7>"$xs_dir/display" 2>"$xs_dir/xvfb.log" &
-  xs_pids+=($!)
+  xs_pids+=("$!")
   local i
   for i in $(seq 1 100); do
     [ -s "$xs_dir/display" ] && break
     sleep 0.1
   done
   [ -s "$xs_dir/display" ] || { echo "Xvfb did not start:"; cat "$xs_dir/xvfb.log"; return 1; }
-  export DISPLAY=":$(head -n1 "$xs_dir/display")"
+  DISPLAY=":$(head -n1 "$xs_dir/display")"
+  export DISPLAY
   # A runtime folder of the session's own: the program's one-copy lock lives
   # there, so sessions side by side do not see each other's program.
   export XDG_RUNTIME_DIR="$xs_dir/runtime"
@@ -44,7 +48,7 @@ xs_start() {
 xs_start_wm() {
   local i
   openbox --sm-disable >"$xs_dir/openbox.log" 2>&1 &
-  xs_pids+=($!)
+  xs_pids+=("$!")
   for i in $(seq 1 50); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
     sleep 0.1
@@ -60,7 +64,7 @@ xs_sink_terminal() {
   : >"$out"
   LC_ALL=C.UTF-8 xterm -class MurmexSink -geometry 80x20+10+10 \
     -e sh -c "stty -echo -icanon; exec cat >> '$out'" >"$xs_dir/xterm.log" 2>&1 &
-  xs_pids+=($!)
+  xs_pids+=("$!")
   xs_term=$(xs_window_of_class MurmexSink)
   xs_focus "$xs_term"
 }
@@ -141,7 +145,7 @@ xs_talking_copy() {  # PROGRAM MESSAGE...
 xs_start_copy() {
   "$xs_app" >"$xs_dir/program.log" 2>&1 &
   xs_program_pid=$!
-  xs_pids+=($xs_program_pid)
+  xs_pids+=("$xs_program_pid")
   xs_open_main "$xs_program_pid" "$xs_dir/program.log"
   xdotool key ctrl+o
   sleep 0.3
@@ -200,6 +204,7 @@ xs_stop() {
 # must equal the one saved before; then the program must end cleanly on
 # SIGTERM and leave no key down either. Sets status=1 on any fault.
 #   xs_check_released KEYS_DOWN MAPPING_BEFORE PID
+# shellcheck disable=SC2034  # status is the caller's
 xs_check_released() {
   local keys_down=$1 mapping_before=$2 pid=$3 down
   if ! down=$("$keys_down"); then

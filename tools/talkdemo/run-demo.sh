@@ -23,7 +23,7 @@ xs_start
 out="$xs_dir/typed.txt"
 log="$xs_dir/demo.log"
 "$demo" --rate 1 --delay 0 "${samples[@]}" >"$log" 2>&1 &
-xs_pids+=($!)
+xs_pids+=("$!")
 xs_wait_grep ready "$log" 20
 xdotool search --sync --name "$xs_main_title" >/dev/null
 xs_sink_terminal "$out"

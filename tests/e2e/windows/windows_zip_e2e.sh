@@ -23,6 +23,7 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 [ -f "$zip" ] || { echo "FAIL: there is no zip at $zip (cpack in the build folder makes it)"; exit 1; }
 
+# shellcheck source=wine-session.sh
 source "$here/wine-session.sh"
 trap wine_stop EXIT
 xs_start
@@ -61,7 +62,7 @@ program_log="$work/program.log"
 started=$(date +%s.%N)
 (cd "$app" && WINEDEBUG=-all,+loaddll exec wine ./murmex-pro.exe) >"$program_log" 2>&1 &
 pid=$!
-xs_pids+=($pid)
+xs_pids+=("$pid")
 if ! main=$(xs_window_named "^$xs_main_title\$" 60 "$pid"); then
   echo "FAIL: the main window did not appear; the program's output:"
   grep -v ':loaddll:' "$program_log" | tail -n 20
@@ -142,7 +143,7 @@ shot main-loaded "$main"
 # Talking into the receiver.
 typed="$work/typed.txt"
 (cd "$work" && exec wine "$receiver" "$(winepath -w "$typed")") >"$work/receiver.log" 2>&1 &
-xs_pids+=($!)
+xs_pids+=("$!")
 if ! target=$(xs_window_named "^Murmex Receiver$" 30); then
   echo "FAIL: the receiver did not start"
   exit 1

@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shell functions for Windows programs under Wine on a private X session
 # (xsession.sh, sourced here too). Sourced by the Windows test run, the zip's
 # end-to-end test and the Windows footprint bench.
+# shellcheck source=tests/e2e/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
 # Uses the Wine prefix in DIR, creating it when it is not there yet. No
