@@ -43,9 +43,7 @@ trap xs_stop EXIT
 XS_NO_WM=1 xs_start
 export XDG_CONFIG_HOME="$xs_dir/config"  # a store of its own, so the user's settings stay out of it
 # Talking at rate 1, with no random delay.
-mkdir -p "$XDG_CONFIG_HOME/Murmex Pro"
-printf '[TxtTime]\nTxtTime=1\n' >"$XDG_CONFIG_HOME/Murmex Pro/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$XDG_CONFIG_HOME/Murmex Pro/Delay.conf"
+store_fast_talk "$XDG_CONFIG_HOME"
 
 # The program runs from a folder of its own, with a quick-save file beside it.
 app_dir="$xs_dir/app"

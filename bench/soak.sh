@@ -26,9 +26,7 @@ source "$root/tests/e2e/xsession.sh"
 trap xs_stop EXIT
 xs_start
 export XDG_CONFIG_HOME="$xs_dir/config"  # a store of its own, at rate 1 with no random delay
-mkdir -p "$XDG_CONFIG_HOME/Murmex Pro"
-printf '[TxtTime]\nTxtTime=1\n' >"$XDG_CONFIG_HOME/Murmex Pro/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$XDG_CONFIG_HOME/Murmex Pro/Delay.conf"
+store_fast_talk "$XDG_CONFIG_HOME"
 
 # The program in a folder of its own, with a quick-save file beside it. Each
 # message types as it is written; two need keys that the layout lacks.

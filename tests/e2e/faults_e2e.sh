@@ -16,8 +16,7 @@ trap xs_stop EXIT
 xs_start
 export XDG_CONFIG_HOME="$xs_dir/config"
 rate_store="$XDG_CONFIG_HOME/Murmex Pro/TxtTime.conf"
-mkdir -p "$(dirname "$rate_store")"
-printf '[Delay]\nDelay=0\n' >"$XDG_CONFIG_HOME/Murmex Pro/Delay.conf"
+store_setting "$XDG_CONFIG_HOME" Delay 0
 out="$xs_dir/typed.txt"
 xs_sink_terminal "$out"
 mapping_before=$(xmodmap -pke)
@@ -35,7 +34,7 @@ start_program() {  # QUICKSAVE_BYTES
   mkdir -p "$app"
   cp "$program" "$app/"
   printf '%s' "$1" >"$app/quicksave.txt"
-  printf '[TxtTime]\nTxtTime=1\n' >"$rate_store"
+  store_setting "$XDG_CONFIG_HOME" TxtTime 1
   # A background job of a script starts with SIGINT ignored; a terminal's does not.
   env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
   pid=$!
@@ -117,7 +116,7 @@ for signal in TERM INT HUP; do
 done
 
 case_name="SIGTERM while the splash shows"
-printf '[TxtTime]\nTxtTime=1\n' >"$rate_store"
+store_setting "$XDG_CONFIG_HOME" TxtTime 1
 env --default-signal=INT "$app/$(basename "$program")" >"$app/program.log" 2>&1 &
 pid=$!
 xs_pids+=("$pid")

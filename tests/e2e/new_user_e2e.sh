@@ -14,8 +14,7 @@ source "$here/xsession.sh"
 trap xs_stop EXIT
 xs_start
 export XDG_CONFIG_HOME="$xs_dir/config"
-mkdir -p "$XDG_CONFIG_HOME/Murmex Pro"
-printf '[TxtTime]\nTxtTime=1\n' >"$XDG_CONFIG_HOME/Murmex Pro/TxtTime.conf"  # talk at a rate of 1 s
+store_setting "$XDG_CONFIG_HOME" TxtTime 1  # talk at a rate of 1 s
 app="$xs_dir/app"
 mkdir -p "$app"
 cp "$program" "$app/"

@@ -17,6 +17,8 @@ keys_down=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=message_table.sh
 source "$here/message_table.sh"
+# shellcheck source=store.sh
+source "$here/store.sh"
 
 missing=()
 need() {  # COMMAND DEBIAN_PACKAGE
@@ -98,10 +100,9 @@ spawn() {  # OUT ERR COMMAND...
 }
 
 umask 022  # the quick-save file is kept only in a folder no one else can write
-mkdir -p "$work/home" "$work/config/Murmex Pro" "$work/app" "$work/classes"
+mkdir -p "$work/home" "$work/app" "$work/classes"
 mkdir -m 700 "$work/runtime"
-printf '[TxtTime]\nTxtTime=1\n' >"$work/config/Murmex Pro/TxtTime.conf"
-printf '[Delay]\nDelay=0\n' >"$work/config/Murmex Pro/Delay.conf"
+store_fast_talk "$work/config"
 cp "$program" "$work/app/murmex-pro"
 cp "$keys_down" "$work/app/keys-down"
 printf '%s\r\n' "${messages[@]}" >"$work/app/quicksave.txt"

@@ -9,6 +9,8 @@ umask 022
 xs_dir=""
 xs_pids=()
 xs_outer_env=()
+# shellcheck source=store.sh
+source "$(dirname "${BASH_SOURCE[0]}")/store.sh"
 # The main window's title, by which the scripts find it, and its captions.
 # shellcheck source=texts.sh
 source "$(dirname "${BASH_SOURCE[0]}")/texts.sh"
@@ -130,10 +132,10 @@ xs_open_main() {  # PID LOG
 # with no random delay. Sets xs_store (the store's folder) and xs_app (the copy).
 xs_talking_copy() {  # PROGRAM MESSAGE...
   export XDG_CONFIG_HOME="$xs_dir/config"
+  # shellcheck disable=SC2034  # for the caller
   xs_store="$XDG_CONFIG_HOME/Murmex Pro"
-  mkdir -p "$xs_store" "$xs_dir/app"
-  printf '[TxtTime]\nTxtTime=1\n' >"$xs_store/TxtTime.conf"
-  printf '[Delay]\nDelay=0\n' >"$xs_store/Delay.conf"
+  mkdir -p "$xs_dir/app"
+  store_fast_talk "$XDG_CONFIG_HOME"
   cp "$1" "$xs_dir/app/"
   xs_app="$xs_dir/app/$(basename "$1")"
   shift
