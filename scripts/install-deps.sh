@@ -28,8 +28,6 @@ packages=(
   dpkg-dev patch xz-utils python3
   # the Debian package and its checks
   lintian desktop-file-utils appstream
-  # the shell scripts' check
-  shellcheck
   # CI's roots of other Debian releases, kept packed in a cache
   debootstrap zstd
 )

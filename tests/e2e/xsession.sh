@@ -187,7 +187,10 @@ xs_wait_grep() {
 }
 
 xs_stop() {
-  local pid
+  # From a script's EXIT trap: its status. A script stopped by `set -e` says so
+  # here, where it would otherwise end without a word.
+  local status=$? pid
+  [ "$status" = 0 ] || echo "xsession: the script is ending with status $status" >&2
   for ((i = ${#xs_pids[@]} - 1; i >= 0; i--)); do
     kill "${xs_pids[$i]}" 2>/dev/null || true
   done
