@@ -32,6 +32,7 @@ need foot foot
 need java default-jdk
 need javac default-jdk
 need xprop x11-utils
+need xdotool xdotool
 need python3 python3
 need setpriv util-linux
 qt_wayland=no
@@ -297,8 +298,21 @@ run_as wtype -M ctrl o -m ctrl
 
 wait_view "$foot_pid" MurmexFootSink 20 || { echo "FAIL: foot did not start:"; cat "$work/foot.log"; exit 1; }
 # A Java runtime takes long to start on a loaded machine (CI runs this beside
-# the sanitizer builds): the X11 Java test gives it a minute as well.
-if ! wait_view "$java_pid" "$java_title" 90; then
+# the sanitizer builds): the X11 Java test gives it a minute as well. Now and
+# then, on a loaded machine, sway's window manager misses the Java window's
+# first map although it is up: the window stands in Xwayland at its own size,
+# unmanaged, and sway never shows it. Mapped again, it is managed.
+java_shown() {  # SECONDS
+  wait_view "$java_pid" "$java_title" "$1"
+}
+if ! java_shown 30; then
+  win=$(run_as DISPLAY="$x_display" xdotool search --name "^$java_title\$" 2>/dev/null | head -n1 || true)
+  if [ -n "$win" ]; then
+    echo "the Java window $win stands in Xwayland unmanaged by sway: mapping it again"
+    run_as DISPLAY="$x_display" xdotool windowunmap --sync "$win" windowmap --sync "$win" || true
+  fi
+fi
+if ! java_shown 60; then
   echo "FAIL: the Java window did not appear under Xwayland:"
   cat "$work/java.log"
   echo "the compositor's windows (pid, focused, title):"
