@@ -45,7 +45,14 @@ if command -v javac >/dev/null && command -v java >/dev/null; then
   title="MurmexBenchJava$$"
   LC_ALL=C.UTF-8 java -cp "$xs_dir/classes" TypeSink "$jout" "$title" >"$xs_dir/java.log" 2>&1 &
   xs_pids+=("$!")
-  win=$(xs_window_named "^$title\$" 60)
+  # By its name, viewable or not: a search for a viewable one did not find
+  # the Java frame after the xterm run, in 60 s (why, I have not found).
+  win=""
+  for _ in $(seq 1 600); do
+    win=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1) && [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || { echo "the Java window did not appear in 60 s:"; cat "$xs_dir/java.log"; exit 1; }
   xs_focus "$win"
   xs_wait_grep ready "$xs_dir/java.log" 30
   "$bin"/typing_bench "$jout" java || status=1
@@ -55,6 +62,13 @@ fi
 kill "$busy"
 busy=""
 xs_stop
+# Qt wants a runtime folder of the user's; a bare environment (CI's) has none.
+runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime=$(mktemp -d)
+  export XDG_RUNTIME_DIR=$runtime
+fi
 QT_QPA_PLATFORM=offscreen "$bin"/timer_bench || status=1
 QT_QPA_PLATFORM=offscreen "$bin"/quicksave_bench || status=1
+[ -z "$runtime" ] || rm -rf "$runtime"
 exit $status
