@@ -348,14 +348,15 @@ private:
     }
 
     // Waits until the system has played every step so far, and then until
-    // `count` keys are settled (0: every key).
+    // `count` of the bound keys are settled (all of them, when there are no
+    // more). `count` is at least 1.
     void settle(std::size_t count) {
         std::vector<long> waits;
         for (const Slot& s : slots_)
             if (s.bound) waits.push_back(settlesIn(s));
         if (waits.empty()) return;
         std::sort(waits.begin(), waits.end());
-        const long wait = waits[count == 0 ? waits.size() - 1 : std::min(count, waits.size()) - 1];
+        const long wait = waits[std::min(count, waits.size()) - 1];
         if (wait <= 0) return;
         Step step{Step::Kind::Wait, 0, 0, static_cast<int>(wait)};
         step.afterPlayed = true;
@@ -380,7 +381,7 @@ private:
         // Waited for from the moment the system has played the last key: the
         // pause after a message's last key leaves the program's timer, not
         // the key events' own schedule.
-        settle(0);
+        settle(slots_.size());
         for (std::size_t i = 0; i < slots_.size(); ++i) {
             if (!slots_[i].bound) continue;
             emit({Step::Kind::Unbind, spares_[i], slots_[i].pair.plain, 0});
