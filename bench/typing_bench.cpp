@@ -235,9 +235,7 @@ int main(int argc, char** argv) {
         print("xdotool type (default)", reference);
         std::printf("  ratio of median time murmex / xdotool: %.3f\n", ours.medianMs / reference.medianMs);
         const bool mixedMet = ours.exact == kMessages && ours.medianMs <= 300.0 && ours.worstMs <= 300.0;
-        std::printf("  %s (targets: 100%% fidelity, <= 300 ms per message)\n",
-                    mixedMet ? "targets met" : "TARGETS MISSED");
-        met = met && mixedMet;
+        met = reportTargets(mixedMet, "100% fidelity, <= 300 ms per message") && met;
     }
 
     // Characters the layout lacks, beside characters it has, on one layout.
@@ -273,9 +271,7 @@ int main(int argc, char** argv) {
                     ratio, oursLacks.medianMs / xdoLacks.medianMs, mappingKept ? "as before" : "CHANGED");
         const bool caseMet = oursHas.exact == kLayoutMessages && oursLacks.exact == kLayoutMessages &&
                              ratio <= kLacksOverHas && mappingKept;
-        std::printf("  %s (targets: 100%% fidelity, lacks <= 1.7 x has, mapping as before)\n",
-                    caseMet ? "targets met" : "TARGETS MISSED");
-        met = met && caseMet;
+        met = reportTargets(caseMet, lacksTargets(", mapping as before")) && met;
     }
 
     // The table: one message per layout, of its own characters and some it lacks.

@@ -139,9 +139,7 @@ int main() {
         std::printf("  ratio of median time lacks / has: %.3f\n", ratio);
         const bool caseMet =
             oursHas.exact == kLayoutMessages && oursLacks.exact == kLayoutMessages && ratio <= kLacksOverHas;
-        std::printf("  %s (targets: 100%% fidelity, lacks <= %.1f x has)\n",
-                    caseMet ? "targets met" : "TARGETS MISSED", kLacksOverHas);
-        met = met && caseMet;
+        met = reportTargets(caseMet, lacksTargets()) && met;
     }
     return met ? 0 : 1;
 }

@@ -87,4 +87,17 @@ inline void print(const char* who, const Result& r) {
     if (!r.firstWrong.empty()) std::printf("  %-22s first wrong: %s\n", "", r.firstWrong.c_str());
 }
 
+// Prints whether a case met its targets (said in `targets`), and gives that back.
+inline bool reportTargets(bool met, const std::string& targets) {
+    std::printf("  %s (targets: %s)\n", met ? "targets met" : "TARGETS MISSED", targets.c_str());
+    return met;
+}
+
+// The targets of a case of characters a layout lacks beside ones it has.
+inline std::string lacksTargets(const char* more = "") {
+    char text[96];
+    std::snprintf(text, sizeof text, "100%% fidelity, lacks <= %.1f x has%s", kLacksOverHas, more);
+    return text;
+}
+
 }  // namespace murmex::bench
