@@ -10,7 +10,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #ifndef _WIN32
@@ -20,7 +23,7 @@
 #include <unistd.h>
 #endif
 
-#include "load_cases.h"
+#include "backend_contract.h"
 
 namespace murmex {
 namespace {
@@ -68,9 +71,51 @@ private:
     QByteArray saved_;
 };
 
-class QSettingsBackendTest : public ::testing::Test {
-protected:
-    QString nextRun() const { return diskView(dir, elsewhere); }
+constexpr QDir::Filters kEverything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// A store of INI files in a temporary folder, laid out as the Linux native
+// store is: <folder>/Murmex Pro/<entry>.conf.
+class IniFolderStore {
+public:
+    SettingsBackend& thisRun() { return backend; }
+    std::unique_ptr<SettingsBackend> nextRun() const {
+        return std::make_unique<QSettingsBackend>(diskView());
+    }
+
+    // Each file <name>.conf in the program's folder that holds the one value
+    // <name>/<name> is the entry <name>; any other file or folder, an empty
+    // program's folder included, is listed by its path after a "?".
+    std::set<std::string> entries() const {
+        std::set<std::string> found;
+        const QString view = diskView();
+        for (const QFileInfo& item : QDir(dir.path()).entryInfoList(kEverything)) {
+            if (item.fileName() != "Murmex Pro" || !item.isDir()) {
+                found.insert("?" + item.fileName().toStdString());
+                continue;
+            }
+            const QFileInfoList files = QDir(item.filePath()).entryInfoList(kEverything);
+            if (files.isEmpty()) found.insert("?Murmex Pro/");
+            for (const QFileInfo& file : files) {
+                const QString name = file.completeBaseName();
+                const QSettings stored(view + "/Murmex Pro/" + file.fileName(), QSettings::IniFormat);
+                if (file.isFile() && file.suffix() == "conf" &&
+                    stored.allKeys() == QStringList{name + "/" + name})
+                    found.insert(name.toStdString());
+                else
+                    found.insert("?Murmex Pro/" + file.fileName().toStdString());
+            }
+        }
+        return found;
+    }
+    std::string storedText(const std::string& entry) const {
+        const QString name = QString::fromStdString(entry);
+        return QSettings(diskView() + "/Murmex Pro/" + name + ".conf", QSettings::IniFormat)
+            .value(name + "/" + name)
+            .toString()
+            .toStdString();
+    }
+
+    QString diskView() const { return murmex::diskView(dir, elsewhere); }
     QString storeFolder() const { return dir.path() + "/Murmex Pro"; }
     QString fileOf(const char* entry) const { return storeFolder() + "/" + entry + ".conf"; }
     // Puts a file where the entry's store lives, as an editor would.
@@ -90,6 +135,14 @@ protected:
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     QSettingsBackend backend{dir.path()};
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(IniFolder, SettingsBackendContract, IniFolderStore);
+
+// What only a store of files has: a native store whose folder comes from the
+// desktop, files that an editor or a mishap may leave in any state.
+class QSettingsBackendTest : public ::testing::Test, public IniFolderStore {
+protected:
     ProgramValues values;
     std::string rate = kDefaultRate;
 };
@@ -105,23 +158,7 @@ TEST_F(QSettingsBackendTest, NativeStoreKeepsEachEntryAsItsOwnApplication) {
     EXPECT_EQ(native.fileOf("Delay"),
               QSettings(QSettings::NativeFormat, QSettings::UserScope, "Murmex Pro", "Delay").fileName());
     EXPECT_EQ(native.fileOf("Delay"), fileOf("Delay"));
-    Settings settings(native, kEnUs, values);
-    ASSERT_TRUE(settings.saveWayAndDelay(SendWay::Random, "3"));
-    ASSERT_TRUE(settings.saveRate("4"));
-
-    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::Files, QDir::Name),
-              (QStringList{"Delay.conf", "TxtTime.conf", "Way.conf"}));
-    for (auto [entry, text] : {std::pair{"Delay", "3"}, {"Way", "2"}, {"TxtTime", "4"}}) {
-        QSettings file(nextRun() + "/Murmex Pro/" + entry + ".conf", QSettings::IniFormat);
-        EXPECT_EQ(file.allKeys(), QStringList{QString(entry) + "/" + entry}) << entry;
-        EXPECT_EQ(file.value(QString(entry) + "/" + entry).toString(), text) << entry;
-    }
-    // A back end over the same base folder finds the same entries.
-    QSettingsBackend sameFolder(nextRun());
-    Settings(sameFolder, kEnUs, values).loadAll(rate);
-    EXPECT_EQ(values.delaySeconds, 3);
-    EXPECT_EQ(values.sendWay, SendWay::Random);
-    EXPECT_EQ(rate, "4");
+    expectEachEntryOnItsOwnForTheNextRun(*this, native);
 }
 
 TEST_F(QSettingsBackendTest, ReadsOnlyTheUsersOwnEntries) {
@@ -140,48 +177,6 @@ TEST_F(QSettingsBackendTest, ReadsOnlyTheUsersOwnEntries) {
     EXPECT_EQ(native.read("Way", "Way", "Way"), "");
 }
 
-TEST_F(QSettingsBackendTest, TextsComeBackExactly) {
-    const char* texts[] = {"",     "abc",     "12345", "\xc3\xa9",    "\xf0\x9f\x98\x80",
-                           " 5 ",  "a,b",     "a, b",  "@Variant(x)", "@Invalid()",
-                           "x\ny", "t\tx",    "a;b",   "#c",          "\"q\"",
-                           "\\",   "[Delay]", "k=v",   "%41"};
-    for (const char* text : texts) {
-        ASSERT_TRUE(backend.write("TxtTime", "TxtTime", "TxtTime", text)) << text;
-        EXPECT_EQ(QSettingsBackend(nextRun()).read("TxtTime", "TxtTime", "TxtTime"), text);
-    }
-}
-
-TEST_F(QSettingsBackendTest, RateSurvivesFromOneRunToTheNext) {
-    const struct {
-        const char* saved;
-        const char* loaded;
-    } cases[] = {{"", "5"},    {"abc", "abc"}, {"12345", "12345"}, {"\xc3\xa9", "\xc3\xa9"},
-                 {" 3", " 3"}, {"1.5", "1.5"}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(Settings(backend, kEnUs, values).saveRate(c.saved));
-        QSettingsBackend later(nextRun());
-        std::string loaded = kDefaultRate;
-        Settings(later, kEnUs, values).loadAll(loaded);
-        EXPECT_EQ(loaded, c.loaded) << "'" << c.saved << "'";
-    }
-}
-
-TEST_F(QSettingsBackendTest, ConvertsStoredDelayAndWay) {
-    for (const LoadTable& table : kLoadTables) {
-        for (const LoadCase& c : table.cases) {
-            QTemporaryDir caseDir;
-            if (c.stored) {
-                QSettingsBackend saving(caseDir.path());
-                ASSERT_TRUE(saving.write("Delay", "Delay", "Delay", c.stored));
-                ASSERT_TRUE(saving.write("Way", "Way", "Way", c.stored));
-            }
-            QTemporaryDir caseElsewhere;
-            QSettingsBackend loading(diskView(caseDir, caseElsewhere));
-            expectLoads(loading, table, c);
-        }
-    }
-}
-
 TEST_F(QSettingsBackendTest, ReadsACommaValueEditedByHand) {
     // Unquoted, QSettings reads "2,5" as a list of two texts.
     writeFile("Way", "[Way]\nWay=2,5\n");
@@ -196,20 +191,6 @@ TEST_F(QSettingsBackendTest, ReadsACommaValueEditedByHand) {
     Settings(backend, kEnUs, enUs).loadAll(rate);
     EXPECT_EQ(enUs.sendWay, SendWay::TopToBottom);
     EXPECT_EQ(enUs.delaySeconds, 2);
-}
-
-TEST_F(QSettingsBackendTest, FirstStartLeavesTheStoreEmptyUntilTheRateIsSaved) {
-    Settings settings(backend, kEnUs, values);
-    settings.loadAll(rate);
-    EXPECT_EQ(values.delaySeconds, 1);
-    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
-    EXPECT_EQ(rate, "5");
-    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
-
-    ASSERT_TRUE(settings.saveRate(rate));
-    EXPECT_EQ(QDir(storeFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"TxtTime.conf"});
-    EXPECT_EQ(backend.read("TxtTime", "TxtTime", "TxtTime"), "5");
 }
 
 TEST_F(QSettingsBackendTest, AnUnreadableStoreGivesTheFirstStartOutcomes) {
@@ -241,9 +222,9 @@ TEST_F(QSettingsBackendTest, AFailedWriteIsReportedAndTheOtherEntriesStand) {
     // Once the file can be written again, so can the entry.
     ASSERT_TRUE(QDir(fileOf("Delay")).removeRecursively());
     EXPECT_TRUE(settings.saveWayAndDelay(SendWay::OnlySelected, "7"));
-    QSettingsBackend later(nextRun());
-    EXPECT_EQ(later.read("Delay", "Delay", "Delay"), "7");
-    EXPECT_EQ(later.read("Way", "Way", "Way"), "3");
+    const std::unique_ptr<SettingsBackend> later = nextRun();
+    EXPECT_EQ(later->read("Delay", "Delay", "Delay"), "7");
+    EXPECT_EQ(later->read("Way", "Way", "Way"), "3");
 }
 
 #ifndef _WIN32

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "load_cases.h"
+#include "backend_contract.h"
 #include "settings/qt/qsettings_backend.h"
 
 // After the program's headers: it defines macros such as MessageBox.
@@ -24,6 +24,9 @@ const std::wstring kRoot = std::wstring(L"Software\\") + kOrganization;
 
 std::wstring wide(const std::string& utf8) {
     return QString::fromStdString(utf8).toStdWString();
+}
+std::string narrow(const std::wstring& text) {
+    return QString::fromStdWString(text).toStdString();
 }
 
 // A string value as Windows itself reads it; "<missing>" when there is none.
@@ -69,52 +72,66 @@ std::set<std::wstring> valuesUnder(const std::wstring& key, const std::wstring& 
     return found;
 }
 
-class RegistryBackendTest : public ::testing::Test {
-protected:
-    RegistryBackendTest() { RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str()); }
-    ~RegistryBackendTest() override { RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str()); }
+// The program's entries under the test's own name in the user's registry,
+// deleted as the store starts and as it ends.
+class RegistryStore {
+public:
+    RegistryStore() { RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str()); }
+    ~RegistryStore() {
+        backend_.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kRoot.c_str());
+    }
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
 
-    static std::unique_ptr<QSettingsBackend> store() {
+    SettingsBackend& thisRun() { return *backend_; }
+    std::unique_ptr<SettingsBackend> nextRun() const { return native(); }
+
+    // Each value <name>\<name>\<name> is the entry <name>; any other value is
+    // listed by its path after a "?". Keys without values are passed over: Qt
+    // opens each application's key for writing as it reads, which leaves the
+    // keys behind.
+    std::set<std::string> entries() const {
+        std::set<std::string> found;
+        for (const std::wstring& path : valuesUnder(kRoot)) {
+            const std::wstring name = path.substr(0, path.find(L'\\'));
+            found.insert(path == name + L"\\" + name + L"\\" + name ? narrow(name) : "?" + narrow(path));
+        }
+        return found;
+    }
+    std::string storedText(const std::string& entry) const {
+        const std::wstring name = wide(entry);
+        return narrow(registryText(kRoot + L"\\" + name + L"\\" + name, name));
+    }
+
+    static std::unique_ptr<QSettingsBackend> native() {
         return QSettingsBackend::nativeUnder(QString::fromWCharArray(kOrganization));
     }
+
+private:
+    std::unique_ptr<QSettingsBackend> backend_ = native();
 };
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Registry, SettingsBackendContract, RegistryStore);
+
+// What only the registry has: the layout of its keys, the types of its values.
+class RegistryBackendTest : public ::testing::Test, public RegistryStore {};
 
 TEST_F(RegistryBackendTest, KeepsEachEntryAsAKeyOfItsOwnUnderTheUsersSoftware) {
     ProgramValues values;
-    auto saving = store();
-    Settings settings(*saving, kEnUs, values);
+    Settings settings(thisRun(), kEnUs, values);
     ASSERT_TRUE(settings.saveWayAndDelay(SendWay::Random, "3"));
     ASSERT_TRUE(settings.saveRate("4"));
 
-    // HKEY_CURRENT_USER\Software\<organisation>\<entry>\<entry>, value <entry>.
+    // HKEY_CURRENT_USER\Software\<organisation>\<entry>\<entry>, value <entry>:
+    // no other key beside them.
     EXPECT_EQ(subkeys(kRoot), (std::set<std::wstring>{L"Delay", L"TxtTime", L"Way"}));
-    for (auto [entry, text] : {std::pair{L"Delay", L"3"}, {L"Way", L"2"}, {L"TxtTime", L"4"}}) {
-        const std::wstring key = kRoot + L"\\" + entry;
-        EXPECT_EQ(subkeys(key), std::set<std::wstring>{entry});
-        EXPECT_EQ(registryText(key + L"\\" + entry, entry), text);
-    }
-
-    // The next run finds them.
-    ProgramValues loaded;
-    std::string rate = kDefaultRate;
-    auto later = store();
-    Settings(*later, kEnUs, loaded).loadAll(rate);
-    EXPECT_EQ(loaded.delaySeconds, 3);
-    EXPECT_EQ(loaded.sendWay, SendWay::Random);
-    EXPECT_EQ(rate, "4");
+    for (const wchar_t* entry : {L"Delay", L"Way", L"TxtTime"})
+        EXPECT_EQ(subkeys(kRoot + L"\\" + entry), std::set<std::wstring>{entry});
 }
 
-TEST_F(RegistryBackendTest, TextsComeBackExactly) {
-    const char* texts[] = {"",     "abc",     "12345", "\xc3\xa9",    "\xf0\x9f\x98\x80",
-                           " 5 ",  "a,b",     "a, b",  "@Variant(x)", "@Invalid()",
-                           "x\ny", "t\tx",    "a;b",   "#c",          "\"q\"",
-                           "\\",   "[Delay]", "k=v",   "%41"};
-    for (const char* text : texts) {
-        ASSERT_TRUE(store()->write("TxtTime", "TxtTime", "TxtTime", text)) << text;
-        EXPECT_EQ(store()->read("TxtTime", "TxtTime", "TxtTime"), text);
-    }
-    // Stored as plain strings, which regedit shows as typed.
-    ASSERT_TRUE(store()->write("TxtTime", "TxtTime", "TxtTime", "caf\xc3\xa9 1.5"));
+TEST_F(RegistryBackendTest, StoresPlainStringsThatRegeditShowsAsTyped) {
+    ASSERT_TRUE(thisRun().write("TxtTime", "TxtTime", "TxtTime", "caf\xc3\xa9 1.5"));
     EXPECT_EQ(registryText(kRoot + L"\\TxtTime\\TxtTime", L"TxtTime"), wide("caf\xc3\xa9 1.5"));
 }
 
@@ -131,29 +148,12 @@ TEST_F(RegistryBackendTest, ReadsValuesEditedInRegedit) {
 
     ProgramValues values;
     std::string rate = kDefaultRate;
-    auto backend = store();
+    const std::unique_ptr<SettingsBackend> backend = nextRun();
     EXPECT_EQ(backend->read("Way", "Way", "Way"), "3");
     Settings(*backend, kEnUs, values).loadAll(rate);
     EXPECT_EQ(values.sendWay, SendWay::OnlySelected);
     EXPECT_EQ(values.delaySeconds, 2);
     EXPECT_EQ(rate, "5");
-}
-
-TEST_F(RegistryBackendTest, FirstStartFindsNothingAndWritesOnlyTheRate) {
-    ProgramValues values;
-    std::string rate = kDefaultRate;
-    auto backend = store();
-    Settings settings(*backend, kEnUs, values);
-    settings.loadAll(rate);
-    EXPECT_EQ(values.delaySeconds, 1);
-    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
-    EXPECT_EQ(rate, "5");
-    // Qt opens each application's key for writing as it reads, which leaves
-    // the keys behind, but no entry is written before the first exit.
-    EXPECT_TRUE(valuesUnder(kRoot).empty());
-
-    ASSERT_TRUE(settings.saveRate(rate));
-    EXPECT_EQ(valuesUnder(kRoot), std::set<std::wstring>{L"TxtTime\\TxtTime\\TxtTime"});
 }
 
 }  // namespace
