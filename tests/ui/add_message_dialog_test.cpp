@@ -2,39 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPixmap>
-#include <QPointer>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "dialog_contract.h"
 #include "dialog_support.h"
-#include "platform/qt/boxes.h"
 #include "qt_support.h"
 #include "ui/qt_message_list.h"
 
 namespace murmex {
 namespace {
 
+using test::chosen;
 using test::clickButton;
 using test::Log;
+using test::Placement;
 using test::PrintTo;
 using test::testIcon;
 using RecordingBox = test::RecordingBox<AddMessageDialog>;
-using test::whenModal;
 
 // A list in memory that logs every change made to it.
 class RecordingList final : public MessageList {
@@ -69,8 +66,15 @@ private:
     Log& log_;
 };
 
-struct Harness {
-    AddMessageDialogDeps deps() { return AddMessageDialogDeps{.list = list, .messageBox = box}; }
+// The list and the message box as the dialog sees them, both logging into one
+// log, in order.
+struct AddMessageDialogHarness {
+    using Dialog = AddMessageDialog;
+
+    AddMessageDialogDeps deps(MessageBox& messageBox) {
+        return AddMessageDialogDeps{.list = list, .messageBox = messageBox};
+    }
+    AddMessageDialogDeps deps() { return deps(box); }
 
     // A dialog made and shown the way showAddMessageDialog does, but not waited on.
     std::unique_ptr<AddMessageDialog> open() {
@@ -79,25 +83,32 @@ struct Harness {
         return dialog;
     }
 
+    // What the dialog contract asks.
+    static constexpr test::DialogLook kLook{
+        "FrmAddMsg", "Add Message", 6780, 2370, 9, QPalette::Window, "the system's menu-bar colour"};
+    static std::span<const Placement> placements();
+    static std::span<const test::IdleKey> idleKeys();
+    static std::vector<test::NamedControl> namedControls(AddMessageDialog& dialog);
+    static QPushButton* confirmButton(AddMessageDialog& dialog) { return dialog.addButton(); }
+    static QPushButton* cancelButton(AddMessageDialog& dialog) { return dialog.cancelButton(); }
+    static QLineEdit* inputBox(AddMessageDialog& dialog) { return dialog.textBox(); }
+    static void change(AddMessageDialog& dialog);
+    static constexpr const char* kRefusedText = "  ";
+    static constexpr const char* kRefusal = kMessageBoxCanNotBeBlank;
+    std::unique_ptr<AddMessageDialog> makeAsOnAFirstStart() {
+        return std::make_unique<AddMessageDialog>(deps(), icon);
+    }
+    void show(MessageBox& messageBox) { showAddMessageDialog(deps(messageBox), icon, nullptr); }
+    Log confirmed() const { return {"append glow1:wave:hello"}; }
+    void expectUnchanged() const { EXPECT_TRUE(list.items.empty()); }
+    static void expectFresh(AddMessageDialog& dialog);
+    static void expectAsChanged(AddMessageDialog& dialog);
+
     Log log;
     RecordingList list{log};
     RecordingBox box{log};
     QIcon icon = testIcon();
 };
-
-// The index of the one chosen option of a group; -1 for none, and a failure
-// when two are chosen.
-template <std::size_t N>
-int chosen(const std::array<QRadioButton*, N>& options) {
-    int found = -1;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (options[i]->isChecked()) {
-            EXPECT_EQ(found, -1) << "two options chosen";
-            found = static_cast<int>(i);
-        }
-    }
-    return found;
-}
 
 void choose(AddMessageDialog& dialog, int color, int effect) {
     clickButton(dialog.colourOptions()[color]);
@@ -111,15 +122,7 @@ enum Color { kRed = 1, kWhite, kGreen, kGlow1, kGlow2, kGlow3, kFlash1, kFlash2,
 enum Effect { kScroll = 1, kWave, kShake, kSlide, kWave2 };
 
 // ---------------------------------------------------------------------------
-// The design
-
-struct Placement {
-    const char* name;
-    const char* parent;
-    int left, top, width, height;  // twips
-    const char* caption;
-    double points;
-};
+// The design, and what every dialog does alike
 
 const Placement kPlacements[] = {
     {"Label1", "FrmAddMsg", 120, 180, 1215, 255, "Message:", 8.25},
@@ -146,62 +149,58 @@ const Placement kPlacements[] = {
     {"OptEffect5", "FrTxtEffect", 1200, 240, 975, 255, "Wave2", 8.25},
 };
 
-QString captionOf(QWidget* widget) {
-    if (auto* frame = qobject_cast<QGroupBox*>(widget)) return frame->title();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-    return "?";
+// Escape has no binding, and Enter adds only from the text box: keys that a
+// control lets pass do not add on the dialog's behalf.
+const test::IdleKey kIdleKeys[] = {
+    {"EscapeInTheTextBox", "TxtMsg", Qt::Key_Escape}, {"EscapeOnAColour", "OptColor3", Qt::Key_Escape},
+    {"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},  {"ReturnOnAColour", "OptColor0", Qt::Key_Return},
+    {"EnterOnAnEffect", "OptEffect2", Qt::Key_Enter}, {"ReturnOnAdd", "CmdAdd", Qt::Key_Return},
+    {"ReturnOnCancel", "CmdCancel", Qt::Key_Return},
+};
+
+std::span<const Placement> AddMessageDialogHarness::placements() {
+    return kPlacements;
+}
+std::span<const test::IdleKey> AddMessageDialogHarness::idleKeys() {
+    return kIdleKeys;
 }
 
-TEST(AddMessageDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
-    Harness h;
-    AddMessageDialog designed(h.deps(), h.icon);
-    for (const Placement& p : kPlacements) {
-        SCOPED_TRACE(p.name);
-        auto* widget = designed.findChild<QWidget*>(p.name);
-        ASSERT_NE(widget, nullptr);
-        ASSERT_NE(widget->parentWidget(), nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), p.parent);
-        EXPECT_EQ(widget->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
-        EXPECT_EQ(captionOf(widget), p.caption);
-        EXPECT_EQ(widget->font().family(), "Verdana");
-        EXPECT_EQ(widget->font().pointSizeF(), p.points);
-    }
-    for (int i = 0; i < AddMessageDialog::kColorCount; ++i) {
-        EXPECT_EQ(designed.colourOptions()[i]->objectName(), QString("OptColor%1").arg(i))
-            << "follows the index";
-    }
-    for (int i = 0; i < AddMessageDialog::kEffectCount; ++i) {
-        EXPECT_EQ(designed.effectOptions()[i]->objectName(), QString("OptEffect%1").arg(i))
-            << "follows the index";
-    }
-    EXPECT_EQ(designed.messageLabel()->objectName(), "Label1");
-    EXPECT_EQ(designed.textBox()->objectName(), "TxtMsg");
-    EXPECT_EQ(designed.colourFrame()->objectName(), "FrColor");
-    EXPECT_EQ(designed.effectFrame()->objectName(), "FrTxtEffect");
-    EXPECT_EQ(designed.addButton()->objectName(), "CmdAdd");
-    EXPECT_EQ(designed.cancelButton()->objectName(), "CmdCancel");
+std::vector<test::NamedControl> AddMessageDialogHarness::namedControls(AddMessageDialog& dialog) {
+    std::vector<test::NamedControl> named;
+    for (int i = 0; i < AddMessageDialog::kColorCount; ++i)
+        named.emplace_back(dialog.colourOptions()[i], QString("OptColor%1").arg(i));
+    for (int i = 0; i < AddMessageDialog::kEffectCount; ++i)
+        named.emplace_back(dialog.effectOptions()[i], QString("OptEffect%1").arg(i));
+    named.emplace_back(dialog.messageLabel(), "Label1");
+    named.emplace_back(dialog.textBox(), "TxtMsg");
+    named.emplace_back(dialog.colourFrame(), "FrColor");
+    named.emplace_back(dialog.effectFrame(), "FrTxtEffect");
+    named.emplace_back(dialog.addButton(), "CmdAdd");
+    named.emplace_back(dialog.cancelButton(), "CmdCancel");
+    return named;
 }
 
-TEST(AddMessageDialogDesign, IsAFixedCentredDialogWithACloseBoxOnly) {
-    Harness h;
-    std::unique_ptr<AddMessageDialog> dialog = h.open();
-    EXPECT_EQ(dialog->objectName(), "FrmAddMsg");
-    EXPECT_EQ(dialog->windowTitle(), "Add Message");
-    EXPECT_EQ(dialog->size(), QSize(452, 158)) << "6780 x 2370 twips";
-    test::expectFixedCentredDialog(*dialog, 9, {dialog->addButton(), dialog->cancelButton()});
+void AddMessageDialogHarness::change(AddMessageDialog& dialog) {
+    choose(dialog, kGlow1, kWave);
+    QTest::keyClicks(dialog.textBox(), "hello");
+}
 
-    EXPECT_EQ(dialog->windowIcon().cacheKey(), h.icon.cacheKey()) << "the main window's icon";
-    const QPalette palette = dialog->textBox()->palette();
-    EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
-    EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Window))
-        << "the system's menu-bar colour";
-    EXPECT_TRUE(h.log.empty()) << "opening adds nothing";
+// Empty, "None" in both groups, the focus in the text box.
+void AddMessageDialogHarness::expectFresh(AddMessageDialog& dialog) {
+    EXPECT_EQ(dialog.textBox()->text(), "");
+    EXPECT_EQ(chosen(dialog.colourOptions()), kNone);
+    EXPECT_EQ(chosen(dialog.effectOptions()), kNone);
+    EXPECT_EQ(dialog.focusWidget(), dialog.textBox());
+}
+
+void AddMessageDialogHarness::expectAsChanged(AddMessageDialog& dialog) {
+    EXPECT_EQ(dialog.textBox()->text(), "hello");
+    EXPECT_EQ(chosen(dialog.colourOptions()), kGlow1);
+    EXPECT_EQ(chosen(dialog.effectOptions()), kWave);
 }
 
 TEST(AddMessageDialogOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) {
-    Harness h;
+    AddMessageDialogHarness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -263,7 +262,7 @@ const AddCase kAddCases[] = {
     {"LooksLikeATag", kNone, kNone, "red:", "", ""},
 };
 
-class AddMessageDialogAdd : public ::testing::TestWithParam<AddCase>, protected Harness {};
+class AddMessageDialogAdd : public ::testing::TestWithParam<AddCase>, protected AddMessageDialogHarness {};
 
 TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
     const AddCase& c = GetParam();
@@ -282,7 +281,7 @@ TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses)
 INSTANTIATE_TEST_SUITE_P(Compose, AddMessageDialogAdd, ::testing::ValuesIn(kAddCases), test::ByName());
 
 TEST(AddMessageDialogText, HasNoLengthLimit) {
-    Harness h;
+    AddMessageDialogHarness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     const std::string longText(70000, 'x');  // beyond a QLineEdit's own limit of 32767
     dialog->textBox()->insert(QString::fromStdString(longText));
@@ -302,7 +301,8 @@ struct BlankCase {
     bool byEnter;  // Enter in the text box, otherwise a click on Add
 };
 
-class AddMessageDialogBlank : public ::testing::TestWithParam<BlankCase>, protected Harness {};
+class AddMessageDialogBlank : public ::testing::TestWithParam<BlankCase>,
+                              protected AddMessageDialogHarness {};
 
 TEST_P(AddMessageDialogBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
     const BlankCase& c = GetParam();
@@ -350,7 +350,8 @@ struct EnterCase {
     Qt::KeyboardModifiers modifiers;
 };
 
-class AddMessageDialogEnter : public ::testing::TestWithParam<EnterCase>, protected Harness {};
+class AddMessageDialogEnter : public ::testing::TestWithParam<EnterCase>,
+                              protected AddMessageDialogHarness {};
 
 TEST_P(AddMessageDialogEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
     const EnterCase& c = GetParam();
@@ -377,41 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EnterCase{"CtrlKeypadEnter", Qt::Key_Enter, Qt::KeypadModifier | Qt::ControlModifier}),
     test::ByName());
 
-struct IdleKeyCase {
-    const char* name;
-    const char* focus;
-    Qt::Key key;
-};
-
-class AddMessageDialogIdleKeys : public ::testing::TestWithParam<IdleKeyCase>, protected Harness {};
-
-// Escape has no binding, and Enter adds only from the text box: keys that a
-// control lets pass do not add on the dialog's behalf.
-TEST_P(AddMessageDialogIdleKeys, LeaveTheDialogOpenAndAddNothing) {
-    const IdleKeyCase& c = GetParam();
-    std::unique_ptr<AddMessageDialog> dialog = open();
-    dialog->textBox()->insert("hi");
-    auto* focus = dialog->findChild<QWidget*>(c.focus);
-    ASSERT_NE(focus, nullptr);
-    focus->setFocus();
-    QTest::keyClick(focus, c.key);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(dialog->textBox()->text(), "hi");
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, AddMessageDialogIdleKeys,
-                         ::testing::Values(IdleKeyCase{"EscapeInTheTextBox", "TxtMsg", Qt::Key_Escape},
-                                           IdleKeyCase{"EscapeOnAColour", "OptColor3", Qt::Key_Escape},
-                                           IdleKeyCase{"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},
-                                           IdleKeyCase{"ReturnOnAColour", "OptColor0", Qt::Key_Return},
-                                           IdleKeyCase{"EnterOnAnEffect", "OptEffect2", Qt::Key_Enter},
-                                           IdleKeyCase{"ReturnOnAdd", "CmdAdd", Qt::Key_Return},
-                                           IdleKeyCase{"ReturnOnCancel", "CmdCancel", Qt::Key_Return}),
-                         test::ByName());
-
 TEST(AddMessageDialogKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
-    Harness h;
+    AddMessageDialogHarness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -427,32 +395,6 @@ TEST(AddMessageDialogKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot
     EXPECT_EQ(h.log, (Log{"append hi"}));
     EXPECT_FALSE(dialog->isVisible());
 }
-
-// ---------------------------------------------------------------------------
-// Cancel and the close box
-
-struct LeaveCase {
-    const char* name;
-    void (*leave)(AddMessageDialog&);
-};
-
-class AddMessageDialogLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
-
-TEST_P(AddMessageDialogLeave, ClosesAndAppendsNothing) {
-    std::unique_ptr<AddMessageDialog> dialog = open();
-    choose(*dialog, kFlash1, kWave2);
-    QTest::keyClicks(dialog->textBox(), "not this");
-    GetParam().leave(*dialog);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_TRUE(log.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Close, AddMessageDialogLeave,
-    ::testing::Values(LeaveCase{"Cancel", [](AddMessageDialog& d) { clickButton(d.cancelButton()); }},
-                      LeaveCase{"CloseBox", [](AddMessageDialog& d) { d.close(); }}),
-    test::ByName());
 
 // ---------------------------------------------------------------------------
 // With the main window's list
@@ -480,101 +422,10 @@ TEST(AddMessageDialogList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
     EXPECT_TRUE(log.empty());
 }
 
-// ---------------------------------------------------------------------------
-// Opening through showAddMessageDialog
-
-// Calls act with the open dialog, failing and closing whatever is modal if it
-// is no Add Message dialog.
-void whenAddDialog(std::function<void(AddMessageDialog&)> act) {
-    whenModal([act = std::move(act)](QWidget* modal) {
-        auto* dialog = qobject_cast<AddMessageDialog*>(modal);
-        if (!dialog) {
-            ADD_FAILURE() << "the modal window is no Add Message dialog";
-            modal->close();
-            return;
-        }
-        act(*dialog);
-    });
-}
-
-TEST(ShowAddMessageDialog, EachOpeningStartsAfreshAndIsDiscardedOnClosing) {
-    Harness h;
-    test::HangGuard guard;
-    std::vector<QPointer<AddMessageDialog>> shown;
-    auto expectFresh = [](AddMessageDialog& dialog) {
-        EXPECT_TRUE(dialog.isModal());
-        EXPECT_EQ(dialog.textBox()->text(), "");
-        EXPECT_EQ(chosen(dialog.colourOptions()), kNone);
-        EXPECT_EQ(chosen(dialog.effectOptions()), kNone);
-        EXPECT_EQ(dialog.focusWidget(), dialog.textBox());
-    };
-
-    for (int i = 0; i < 2; ++i) {
-        whenAddDialog([&](AddMessageDialog& dialog) {
-            shown.emplace_back(&dialog);
-            expectFresh(dialog);
-            choose(dialog, kGlow1, kWave);
-            QTest::keyClicks(dialog.textBox(), "hello");
-            QTest::keyClick(dialog.textBox(), Qt::Key_Return);
-        });
-        showAddMessageDialog(h.deps(), h.icon, nullptr);
-    }
-
-    whenAddDialog([&](AddMessageDialog& dialog) {
-        shown.emplace_back(&dialog);
-        expectFresh(dialog);
-        clickButton(dialog.cancelButton());
-    });
-    showAddMessageDialog(h.deps(), h.icon, nullptr);
-
-    EXPECT_EQ(h.log, (Log{"append glow1:wave:hello", "append glow1:wave:hello"}))
-        << "no check for duplicates";
-    ASSERT_EQ(shown.size(), 3u);
-    for (const QPointer<AddMessageDialog>& dialog : shown)
-        EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
-}
-
-// Calls act once with the active modal message box, as soon as there is one.
-void whenBox(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start(1);
-}
-
-TEST(ShowAddMessageDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
-    Log log;
-    RecordingList list(log);
-    QtMessageBox realBox;
-    const QIcon icon = testIcon();
-    test::HangGuard guard;
-    int boxes = 0;
-    whenAddDialog([&](AddMessageDialog& dialog) {
-        QTest::keyClicks(dialog.textBox(), "  ");
-        whenBox([&](QMessageBox* box) {
-            ++boxes;
-            EXPECT_EQ(box->text(), "The message box can not be blank!");
-            EXPECT_EQ(box->windowTitle(), "Murmex Pro");
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_TRUE(dialog.isVisible());
-            box->button(QMessageBox::Ok)->click();
-        });
-        dialog.addButton()->click();  // returns once the box is dismissed
-        EXPECT_EQ(boxes, 1);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-        EXPECT_EQ(dialog.textBox()->text(), "  ");
-        clickButton(dialog.cancelButton());
-    });
-    showAddMessageDialog(AddMessageDialogDeps{.list = list, .messageBox = realBox}, icon, nullptr);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_TRUE(log.empty());
-}
-
 }  // namespace
+
+namespace test {
+INSTANTIATE_TYPED_TEST_SUITE_P(AddMessage, DialogContract, AddMessageDialogHarness);
+}  // namespace test
+
 }  // namespace murmex

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <utility>
 
 namespace murmex::test {
 
@@ -16,6 +22,20 @@ QIcon testIcon() {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::darkGreen);
     return QIcon(pixmap);
+}
+
+QString captionOf(QWidget* widget) {
+    if (auto* frame = qobject_cast<QGroupBox*>(widget)) return frame->title();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    return "?";
+}
+
+void retype(QLineEdit* field, const char* text) {
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, QString::fromUtf8(text));
 }
 
 void clickButton(QAbstractButton* button) {
@@ -48,6 +68,18 @@ void expectFixedCentredDialog(const QDialog& dialog, double points,
     ASSERT_NE(screen, nullptr);
     const QPoint offset = dialog.frameGeometry().center() - screen->availableGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 2) << "centred on the screen";
+}
+
+void whenBox(std::function<void(QMessageBox*)> act) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        poll->stop();
+        poll->deleteLater();
+        act(box);
+    });
+    poll->start(1);
 }
 
 }  // namespace murmex::test

@@ -4,26 +4,20 @@
 
 #include "send_way_print.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPixmap>
-#include <QPointer>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "dialog_contract.h"
 #include "dialog_support.h"
-#include "platform/qt/boxes.h"
 #include "qt_support.h"
 
 namespace murmex {
@@ -31,15 +25,19 @@ namespace {
 
 using test::clickButton;
 using test::Log;
+using test::Placement;
 using test::PrintTo;
 using test::testIcon;
-using RecordingBox = test::RecordingBox<SettingsDialog>;
-using test::whenModal;
 
 // The values, the store and the main window as the dialog sees them, logging
 // every write and refresh in order, with the values at the time of the call.
-struct Harness {
-    SettingsDialogDeps deps() {
+struct SettingsDialogHarness {
+    using Dialog = SettingsDialog;
+
+    // A user's earlier choice, which the values hold until a test sets others.
+    static constexpr ProgramValues kEarlier{.sendWay = SendWay::BottomToTop, .delaySeconds = 3};
+
+    SettingsDialogDeps deps(MessageBox& messageBox) {
         return SettingsDialogDeps{
             .values = values,
             .saveWayAndDelay =
@@ -52,53 +50,83 @@ struct Harness {
                     log.push_back("showWay " + std::to_string(static_cast<int>(values.sendWay)) + " " +
                                   std::to_string(values.delaySeconds));
                 },
-            .messageBox = box,
+            .messageBox = messageBox,
             .numberFormat = NumberFormat{},
         };
     }
+    SettingsDialogDeps deps() { return deps(box); }
 
     // A dialog made and shown the way showSettingsDialog does, but not waited on.
-    std::unique_ptr<SettingsDialog> open(std::int16_t way, std::int16_t delay) {
-        values = ProgramValues{.sendWay = SendWay{way}, .delaySeconds = delay};
+    std::unique_ptr<SettingsDialog> open() {
         auto dialog = std::make_unique<SettingsDialog>(deps(), icon);
         dialog->show();
         return dialog;
     }
+    std::unique_ptr<SettingsDialog> open(std::int16_t way, std::int16_t delay) {
+        values = ProgramValues{.sendWay = SendWay{way}, .delaySeconds = delay};
+        return open();
+    }
 
-    ProgramValues values;
+    // What the dialog contract asks.
+    static constexpr test::DialogLook kLook{
+        "FrmStart", "Settings", 4080, 2715, 8.25, QPalette::Base, "the system's window-background colour"};
+    static std::span<const Placement> placements();
+    static std::span<const test::IdleKey> idleKeys();
+    static std::vector<test::NamedControl> namedControls(SettingsDialog& dialog) {
+        std::vector<test::NamedControl> named;
+        for (int i = 0; i < SettingsDialog::kWayCount; ++i)
+            named.emplace_back(dialog.wayOptions()[i], QString("OptWay%1").arg(i));
+        named.emplace_back(dialog.okButton(), "CmdStart");
+        named.emplace_back(dialog.cancelButton(), "CmdCancel");
+        named.emplace_back(dialog.delayBox(), "Text1");
+        return named;
+    }
+    static QPushButton* confirmButton(SettingsDialog& dialog) { return dialog.okButton(); }
+    static QPushButton* cancelButton(SettingsDialog& dialog) { return dialog.cancelButton(); }
+    static QLineEdit* inputBox(SettingsDialog& dialog) { return dialog.delayBox(); }
+    static void change(SettingsDialog& dialog) {
+        clickButton(dialog.wayOptions()[3]);
+        test::retype(dialog.delayBox(), "7");
+    }
+    static constexpr const char* kRefusedText = "";
+    static constexpr const char* kRefusal = kInvalidDelayNumber;
+    std::unique_ptr<SettingsDialog> makeAsOnAFirstStart() {
+        values = ProgramValues{.sendWay = SendWay::TopToBottom, .delaySeconds = 1};
+        return std::make_unique<SettingsDialog>(deps(), icon);
+    }
+    void show(MessageBox& messageBox) { showSettingsDialog(deps(messageBox), icon, nullptr); }
+    Log confirmed() const { return {"save Way 3 Delay 7", "showWay 3 7"}; }
+    void expectUnchanged() const {
+        EXPECT_EQ(values.sendWay, kEarlier.sendWay);
+        EXPECT_EQ(values.delaySeconds, kEarlier.delaySeconds);
+    }
+    // The current values, also after a confirmation that set them.
+    void expectFresh(SettingsDialog& dialog) const {
+        EXPECT_EQ(test::chosen(dialog.wayOptions()), static_cast<int>(values.sendWay));
+        EXPECT_EQ(dialog.delayBox()->text().toStdString(), std::to_string(values.delaySeconds));
+    }
+    static void expectAsChanged(SettingsDialog& dialog) {
+        EXPECT_EQ(test::chosen(dialog.wayOptions()), 3);
+        EXPECT_EQ(dialog.delayBox()->text(), "7");
+    }
+
+    ProgramValues values = kEarlier;
     Log log;
-    RecordingBox box{log};
+    test::RecordingBox<SettingsDialog> box{log};
     QIcon icon = testIcon();
 };
 
 // Replaces the delay text by typing, as far as the box lets the user type.
 void typeDelay(SettingsDialog& dialog, const char* text) {
-    QLineEdit* box = dialog.delayBox();
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, QString::fromUtf8(text));
+    test::retype(dialog.delayBox(), text);
 }
 
 int checkedWay(const SettingsDialog& dialog) {
-    int checked = -1;
-    for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
-        if (dialog.wayOptions()[i]->isChecked()) {
-            EXPECT_EQ(checked, -1) << "two options chosen";
-            checked = i;
-        }
-    }
-    return checked;
+    return test::chosen(dialog.wayOptions());
 }
 
 // ---------------------------------------------------------------------------
-// The design
-
-struct Placement {
-    const char* name;
-    const char* parent;
-    int left, top, width, height;  // twips
-    const char* caption;
-};
+// The design, and what every dialog does alike
 
 const Placement kPlacements[] = {
     {"Frame1", "FrmStart", 120, 120, 2295, 1575, "Message send by"},
@@ -114,45 +142,17 @@ const Placement kPlacements[] = {
     {"Label2", "Frame2", 3000, 300, 555, 315, "sec"},
 };
 
-QString captionOf(QWidget* widget) {
-    if (auto* frame = qobject_cast<QGroupBox*>(widget)) return frame->title();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-    return "?";
-}
+const test::IdleKey kIdleKeys[] = {
+    {"EscapeInTheDelayBox", "Text1", Qt::Key_Escape}, {"EscapeOnAnOption", "OptWay0", Qt::Key_Escape},
+    {"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},  {"EnterInTheDelayBox", "Text1", Qt::Key_Return},
+    {"EnterOnAnOption", "OptWay1", Qt::Key_Enter},    {"EnterOnOk", "CmdStart", Qt::Key_Return},
+};
 
-TEST(SettingsDialogDesign, EachControlStandsWhereTheDesignPutsIt) {
-    Harness h;
-    h.values = ProgramValues{.sendWay = SendWay::TopToBottom, .delaySeconds = 1};  // as on a first start
-    SettingsDialog designed(h.deps(), h.icon);
-    for (const Placement& p : kPlacements) {
-        SCOPED_TRACE(p.name);
-        auto* widget = designed.findChild<QWidget*>(p.name);
-        ASSERT_NE(widget, nullptr);
-        ASSERT_NE(widget->parentWidget(), nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), p.parent);
-        EXPECT_EQ(widget->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15));
-        EXPECT_EQ(captionOf(widget), p.caption);
-        EXPECT_EQ(widget->font().family(), "Verdana") << "the dialog's font reaches every control";
-        EXPECT_EQ(widget->font().pointSizeF(), 8.25);
-    }
-    for (int i = 0; i < SettingsDialog::kWayCount; ++i) {
-        EXPECT_EQ(designed.wayOptions()[i]->objectName(), QString("OptWay%1").arg(i))
-            << "the array follows the index";
-    }
-    EXPECT_EQ(designed.okButton()->objectName(), "CmdStart");
-    EXPECT_EQ(designed.cancelButton()->objectName(), "CmdCancel");
-    EXPECT_EQ(designed.delayBox()->objectName(), "Text1");
+std::span<const Placement> SettingsDialogHarness::placements() {
+    return kPlacements;
 }
-
-TEST(SettingsDialogDesign, IsAFixedDialogWithACloseBoxOnly) {
-    Harness h;
-    std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
-    EXPECT_EQ(dialog->objectName(), "FrmStart");
-    EXPECT_EQ(dialog->windowTitle(), "Settings");
-    EXPECT_EQ(dialog->size(), QSize(272, 181)) << "4080 x 2715 twips";
-    test::expectFixedCentredDialog(*dialog, 8.25, {dialog->okButton(), dialog->cancelButton()});
+std::span<const test::IdleKey> SettingsDialogHarness::idleKeys() {
+    return kIdleKeys;
 }
 
 // ---------------------------------------------------------------------------
@@ -165,18 +165,13 @@ struct LoadCase {
     const char* text;
 };
 
-class SettingsDialogLoad : public ::testing::TestWithParam<LoadCase>, protected Harness {};
+class SettingsDialogLoad : public ::testing::TestWithParam<LoadCase>, protected SettingsDialogHarness {};
 
 TEST_P(SettingsDialogLoad, ShowsTheCurrentWayAndDelay) {
     const LoadCase& c = GetParam();
     std::unique_ptr<SettingsDialog> dialog = open(c.way, c.delay);
     EXPECT_EQ(checkedWay(*dialog), c.chosen);
     EXPECT_EQ(dialog->delayBox()->text().toStdString(), c.text) << "the text stands whole";
-    EXPECT_EQ(dialog->windowIcon().cacheKey(), icon.cacheKey());
-    const QPalette palette = dialog->delayBox()->palette();
-    EXPECT_EQ(palette.color(QPalette::Base), QColor(77, 127, 230));
-    EXPECT_EQ(palette.color(QPalette::Text), QApplication::palette().color(QPalette::Base))
-        << "the system's window-background colour";
     EXPECT_TRUE(log.empty()) << "opening writes nothing";
     EXPECT_EQ(values.sendWay, SendWay{c.way});
     EXPECT_EQ(values.delaySeconds, c.delay);
@@ -192,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName());
 
 TEST(SettingsDialogFirstStart, ShowsOneAndTopToBottom) {
-    Harness h;
+    SettingsDialogHarness h;
     std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(dialog->delayBox()->text(), "1");
     ASSERT_TRUE(dialog->wayOptions()[0]->isChecked());
@@ -256,7 +251,7 @@ const TypingCase kTypingCases[] = {
      "8"},
 };
 
-class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protected Harness {};
+class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protected SettingsDialogHarness {};
 
 TEST_P(SettingsDialogTyping, TakesOneCharacterAtMost) {
     const TypingCase& c = GetParam();
@@ -282,7 +277,7 @@ struct OkCase {
     const char* savedDelay;
 };
 
-class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected Harness {};
+class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected SettingsDialogHarness {};
 
 TEST_P(SettingsDialogOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
     const OkCase& c = GetParam();
@@ -319,7 +314,7 @@ struct NotANumber {
     const char* text;
 };
 
-class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, protected Harness {};
+class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, protected SettingsDialogHarness {};
 
 TEST_P(SettingsDialogRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
     const std::string text = GetParam().text;
@@ -352,64 +347,6 @@ INSTANTIATE_TEST_SUITE_P(Text1, SettingsDialogRefuses,
                          test::ByName());
 
 // ---------------------------------------------------------------------------
-// Cancel, the close box and the keys that do nothing
-
-struct LeaveCase {
-    const char* name;
-    void (*leave)(SettingsDialog&);
-};
-
-class SettingsDialogLeave : public ::testing::TestWithParam<LeaveCase>, protected Harness {};
-
-TEST_P(SettingsDialogLeave, ClosesAndChangesNothing) {
-    std::unique_ptr<SettingsDialog> dialog = open(1, 3);
-    clickButton(dialog->wayOptions()[3]);
-    typeDelay(*dialog, "7");
-    GetParam().leave(*dialog);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(dialog->result(), QDialog::Rejected);
-    EXPECT_TRUE(log.empty()) << "nothing written, nothing refreshed";
-    EXPECT_EQ(values.sendWay, SendWay::BottomToTop);
-    EXPECT_EQ(values.delaySeconds, 3);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Close, SettingsDialogLeave,
-    ::testing::Values(LeaveCase{"Cancel", [](SettingsDialog& d) { clickButton(d.cancelButton()); }},
-                      LeaveCase{"CloseBox", [](SettingsDialog& d) { d.close(); }}),
-    test::ByName());
-
-struct KeyCase {
-    const char* name;
-    const char* focus;
-    Qt::Key key;
-};
-
-class SettingsDialogKeys : public ::testing::TestWithParam<KeyCase>, protected Harness {};
-
-TEST_P(SettingsDialogKeys, HaveNoMeaningForTheDialog) {
-    const KeyCase& c = GetParam();
-    std::unique_ptr<SettingsDialog> dialog = open(0, 1);
-    auto* focus = dialog->findChild<QWidget*>(c.focus);
-    ASSERT_NE(focus, nullptr);
-    focus->setFocus();
-    QTest::keyClick(focus, c.key);
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(log.empty());
-    EXPECT_EQ(values.sendWay, SendWay::TopToBottom);
-    EXPECT_EQ(values.delaySeconds, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, SettingsDialogKeys,
-                         ::testing::Values(KeyCase{"EscapeInTheDelayBox", "Text1", Qt::Key_Escape},
-                                           KeyCase{"EscapeOnAnOption", "OptWay0", Qt::Key_Escape},
-                                           KeyCase{"EscapeOnCancel", "CmdCancel", Qt::Key_Escape},
-                                           KeyCase{"EnterInTheDelayBox", "Text1", Qt::Key_Return},
-                                           KeyCase{"EnterOnAnOption", "OptWay1", Qt::Key_Enter},
-                                           KeyCase{"EnterOnOk", "CmdStart", Qt::Key_Return}),
-                         test::ByName());
-
-// ---------------------------------------------------------------------------
 // The keyboard focus
 
 std::vector<QString> tabStops(SettingsDialog& dialog) {
@@ -426,7 +363,7 @@ std::vector<QString> tabStops(SettingsDialog& dialog) {
 }
 
 TEST(SettingsDialogFocus, TheTabOrderFollowsTheDesignAndSkipsFramesAndLabels) {
-    Harness h;
+    SettingsDialogHarness h;
     std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(tabStops(*dialog), (std::vector<QString>{"OptWay0", "OptWay1", "OptWay2", "CmdStart",
                                                        "CmdCancel", "OptWay3", "Text1"}));
@@ -438,7 +375,7 @@ struct TabCase {
     std::vector<QString> visited;  // from the focus at opening, Tab after Tab
 };
 
-class SettingsDialogTabbing : public ::testing::TestWithParam<TabCase>, protected Harness {};
+class SettingsDialogTabbing : public ::testing::TestWithParam<TabCase>, protected SettingsDialogHarness {};
 
 // Tab enters the option group at one option only, the one with the focus last,
 // as the arrow keys move among the options.
@@ -463,114 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TabCase{"OnlySelected", 3, {"OptWay3", "Text1", "CmdStart", "CmdCancel", "OptWay3"}},
                       TabCase{"NoChoice", 7, {"OptWay0", "CmdStart", "CmdCancel", "Text1", "OptWay0"}}),
     test::ByName());
-
-// ---------------------------------------------------------------------------
-// Opening through showSettingsDialog
-
-// Calls act once with the active modal message box, as soon as there is one.
-void whenBox(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
-    });
-    poll->start(1);
-}
-
-// Calls act with the open dialog, failing and closing whatever is modal if it
-// is no Settings dialog.
-void whenSettings(std::function<void(SettingsDialog&)> act) {
-    whenModal([act = std::move(act)](QWidget* modal) {
-        auto* dialog = qobject_cast<SettingsDialog*>(modal);
-        if (!dialog) {
-            ADD_FAILURE() << "the modal window is no Settings dialog";
-            modal->close();
-            return;
-        }
-        act(*dialog);
-    });
-}
-
-TEST(ShowSettingsDialog, EachOpeningStartsAfreshFromTheCurrentValues) {
-    Harness h;
-    h.values = ProgramValues{.sendWay = SendWay::TopToBottom, .delaySeconds = 1};
-    test::HangGuard guard;
-    std::vector<QPointer<SettingsDialog>> shown;
-
-    // Changed, then cancelled.
-    whenSettings([&](SettingsDialog& dialog) {
-        shown.emplace_back(&dialog);
-        EXPECT_TRUE(dialog.isModal());
-        clickButton(dialog.wayOptions()[2]);
-        typeDelay(dialog, "5");
-        clickButton(dialog.cancelButton());
-    });
-    showSettingsDialog(h.deps(), h.icon, nullptr);
-
-    // The cancelled choices are gone; this time OK.
-    whenSettings([&](SettingsDialog& dialog) {
-        shown.emplace_back(&dialog);
-        EXPECT_EQ(checkedWay(dialog), 0);
-        EXPECT_EQ(dialog.delayBox()->text(), "1");
-        clickButton(dialog.wayOptions()[1]);
-        typeDelay(dialog, "6");
-        clickButton(dialog.okButton());
-    });
-    showSettingsDialog(h.deps(), h.icon, nullptr);
-    EXPECT_EQ(h.log, (Log{"save Way 1 Delay 6", "showWay 1 6"}));
-
-    // The confirmed ones are shown.
-    whenSettings([&](SettingsDialog& dialog) {
-        shown.emplace_back(&dialog);
-        EXPECT_EQ(checkedWay(dialog), 1);
-        EXPECT_EQ(dialog.delayBox()->text(), "6");
-        dialog.close();
-    });
-    showSettingsDialog(h.deps(), h.icon, nullptr);
-
-    ASSERT_EQ(shown.size(), 3u);
-    for (const QPointer<SettingsDialog>& dialog : shown)
-        EXPECT_TRUE(dialog.isNull()) << "discarded on closing";
-    EXPECT_EQ(h.log.size(), 2u);
-}
-
-TEST(ShowSettingsDialog, TheRealBoxOpensOverTheDialogWhichStaysOpen) {
-    Harness h;
-    h.values = ProgramValues{.sendWay = SendWay::Random, .delaySeconds = 4};
-    QtMessageBox realBox;
-    SettingsDialogDeps deps = h.deps();
-    SettingsDialogDeps withRealBox{.values = deps.values,
-                                   .saveWayAndDelay = deps.saveWayAndDelay,
-                                   .showSendWay = deps.showSendWay,
-                                   .messageBox = realBox,
-                                   .numberFormat = deps.numberFormat};
-    test::HangGuard guard;
-    int boxes = 0;
-    whenSettings([&](SettingsDialog& dialog) {
-        typeDelay(dialog, "");
-        whenBox([&](QMessageBox* box) {
-            ++boxes;
-            EXPECT_EQ(box->text(), "Invalid Delay Number");
-            EXPECT_EQ(box->windowTitle(), "Murmex Pro");
-            EXPECT_EQ(box->icon(), QMessageBox::Critical);
-            EXPECT_TRUE(dialog.isVisible());
-            box->button(QMessageBox::Ok)->click();
-        });
-        dialog.okButton()->click();  // returns once the box is dismissed
-        EXPECT_EQ(boxes, 1);
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
-        clickButton(dialog.cancelButton());
-    });
-    showSettingsDialog(withRealBox, h.icon, nullptr);
-    EXPECT_EQ(boxes, 1);
-    EXPECT_TRUE(h.log.empty());
-    EXPECT_EQ(h.values.sendWay, SendWay::Random);
-    EXPECT_EQ(h.values.delaySeconds, 4);
-}
 
 // ---------------------------------------------------------------------------
 // The delay text as a number
@@ -626,4 +455,9 @@ TEST_P(DelayFromDialogText, ReadsTheUserFormatRoundsHalvesToEvenAndKeeps16Bits) 
 INSTANTIATE_TEST_SUITE_P(Numbers, DelayFromDialogText, ::testing::ValuesIn(kDelayCases), test::ByName());
 
 }  // namespace
+
+namespace test {
+INSTANTIATE_TYPED_TEST_SUITE_P(Settings, DialogContract, SettingsDialogHarness);
+}  // namespace test
+
 }  // namespace murmex
