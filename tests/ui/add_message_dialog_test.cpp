@@ -68,7 +68,7 @@ private:
 
 // The list and the message box as the dialog sees them, both logging into one
 // log, in order.
-struct AddMessageDialogHarness {
+struct Harness {
     using Dialog = AddMessageDialog;
 
     AddMessageDialogDeps deps(MessageBox& messageBox) {
@@ -158,14 +158,14 @@ const test::IdleKey kIdleKeys[] = {
     {"ReturnOnCancel", "CmdCancel", Qt::Key_Return},
 };
 
-std::span<const Placement> AddMessageDialogHarness::placements() {
+std::span<const Placement> Harness::placements() {
     return kPlacements;
 }
-std::span<const test::IdleKey> AddMessageDialogHarness::idleKeys() {
+std::span<const test::IdleKey> Harness::idleKeys() {
     return kIdleKeys;
 }
 
-std::vector<test::NamedControl> AddMessageDialogHarness::namedControls(AddMessageDialog& dialog) {
+std::vector<test::NamedControl> Harness::namedControls(AddMessageDialog& dialog) {
     std::vector<test::NamedControl> named;
     for (int i = 0; i < AddMessageDialog::kColorCount; ++i)
         named.emplace_back(dialog.colourOptions()[i], QString("OptColor%1").arg(i));
@@ -180,27 +180,27 @@ std::vector<test::NamedControl> AddMessageDialogHarness::namedControls(AddMessag
     return named;
 }
 
-void AddMessageDialogHarness::change(AddMessageDialog& dialog) {
+void Harness::change(AddMessageDialog& dialog) {
     choose(dialog, kGlow1, kWave);
     QTest::keyClicks(dialog.textBox(), "hello");
 }
 
 // Empty, "None" in both groups, the focus in the text box.
-void AddMessageDialogHarness::expectFresh(AddMessageDialog& dialog) {
+void Harness::expectFresh(AddMessageDialog& dialog) {
     EXPECT_EQ(dialog.textBox()->text(), "");
     EXPECT_EQ(chosen(dialog.colourOptions()), kNone);
     EXPECT_EQ(chosen(dialog.effectOptions()), kNone);
     EXPECT_EQ(dialog.focusWidget(), dialog.textBox());
 }
 
-void AddMessageDialogHarness::expectAsChanged(AddMessageDialog& dialog) {
+void Harness::expectAsChanged(AddMessageDialog& dialog) {
     EXPECT_EQ(dialog.textBox()->text(), "hello");
     EXPECT_EQ(chosen(dialog.colourOptions()), kGlow1);
     EXPECT_EQ(chosen(dialog.effectOptions()), kWave);
 }
 
 TEST(AddMessageDialogOpening, StartsEmptyWithNoneChosenAndTheFocusInTheTextBox) {
-    AddMessageDialogHarness h;
+    Harness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -262,7 +262,7 @@ const AddCase kAddCases[] = {
     {"LooksLikeATag", kNone, kNone, "red:", "", ""},
 };
 
-class AddMessageDialogAdd : public ::testing::TestWithParam<AddCase>, protected AddMessageDialogHarness {};
+class AddMessageDialogAdd : public ::testing::TestWithParam<AddCase>, protected Harness {};
 
 TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses) {
     const AddCase& c = GetParam();
@@ -281,7 +281,7 @@ TEST_P(AddMessageDialogAdd, AppendsTheColourTagTheEffectTagAndTheTextThenCloses)
 INSTANTIATE_TEST_SUITE_P(Compose, AddMessageDialogAdd, ::testing::ValuesIn(kAddCases), test::ByName());
 
 TEST(AddMessageDialogText, HasNoLengthLimit) {
-    AddMessageDialogHarness h;
+    Harness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     const std::string longText(70000, 'x');  // beyond a QLineEdit's own limit of 32767
     dialog->textBox()->insert(QString::fromStdString(longText));
@@ -301,8 +301,7 @@ struct BlankCase {
     bool byEnter;  // Enter in the text box, otherwise a click on Add
 };
 
-class AddMessageDialogBlank : public ::testing::TestWithParam<BlankCase>,
-                              protected AddMessageDialogHarness {};
+class AddMessageDialogBlank : public ::testing::TestWithParam<BlankCase>, protected Harness {};
 
 TEST_P(AddMessageDialogBlank, IsRefusedWithOneBoxAndTheDialogStaysAsItWas) {
     const BlankCase& c = GetParam();
@@ -350,8 +349,7 @@ struct EnterCase {
     Qt::KeyboardModifiers modifiers;
 };
 
-class AddMessageDialogEnter : public ::testing::TestWithParam<EnterCase>,
-                              protected AddMessageDialogHarness {};
+class AddMessageDialogEnter : public ::testing::TestWithParam<EnterCase>, protected Harness {};
 
 TEST_P(AddMessageDialogEnter, InTheTextBoxAddsWhateverModifiersAreHeld) {
     const EnterCase& c = GetParam();
@@ -379,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName());
 
 TEST(AddMessageDialogKeys, EnterToTheDialogWindowItselfAddsAndEscapeStillDoesNot) {
-    AddMessageDialogHarness h;
+    Harness h;
     std::unique_ptr<AddMessageDialog> dialog = h.open();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -425,7 +423,7 @@ TEST(AddMessageDialogList, AppendsAtTheEndAndLeavesTheCurrentItemCurrent) {
 }  // namespace
 
 namespace test {
-INSTANTIATE_TYPED_TEST_SUITE_P(AddMessage, DialogContract, AddMessageDialogHarness);
+INSTANTIATE_TYPED_TEST_SUITE_P(AddMessage, DialogContract, Harness);
 }  // namespace test
 
 }  // namespace murmex

@@ -31,7 +31,7 @@ using test::testIcon;
 
 // The values, the store and the main window as the dialog sees them, logging
 // every write and refresh in order, with the values at the time of the call.
-struct SettingsDialogHarness {
+struct Harness {
     using Dialog = SettingsDialog;
 
     // A user's earlier choice, which the values hold until a test sets others.
@@ -148,10 +148,10 @@ const test::IdleKey kIdleKeys[] = {
     {"EnterOnAnOption", "OptWay1", Qt::Key_Enter},    {"EnterOnOk", "CmdStart", Qt::Key_Return},
 };
 
-std::span<const Placement> SettingsDialogHarness::placements() {
+std::span<const Placement> Harness::placements() {
     return kPlacements;
 }
-std::span<const test::IdleKey> SettingsDialogHarness::idleKeys() {
+std::span<const test::IdleKey> Harness::idleKeys() {
     return kIdleKeys;
 }
 
@@ -165,7 +165,7 @@ struct LoadCase {
     const char* text;
 };
 
-class SettingsDialogLoad : public ::testing::TestWithParam<LoadCase>, protected SettingsDialogHarness {};
+class SettingsDialogLoad : public ::testing::TestWithParam<LoadCase>, protected Harness {};
 
 TEST_P(SettingsDialogLoad, ShowsTheCurrentWayAndDelay) {
     const LoadCase& c = GetParam();
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::ByName());
 
 TEST(SettingsDialogFirstStart, ShowsOneAndTopToBottom) {
-    SettingsDialogHarness h;
+    Harness h;
     std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(dialog->delayBox()->text(), "1");
     ASSERT_TRUE(dialog->wayOptions()[0]->isChecked());
@@ -251,7 +251,7 @@ const TypingCase kTypingCases[] = {
      "8"},
 };
 
-class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protected SettingsDialogHarness {};
+class SettingsDialogTyping : public ::testing::TestWithParam<TypingCase>, protected Harness {};
 
 TEST_P(SettingsDialogTyping, TakesOneCharacterAtMost) {
     const TypingCase& c = GetParam();
@@ -277,7 +277,7 @@ struct OkCase {
     const char* savedDelay;
 };
 
-class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected SettingsDialogHarness {};
+class SettingsDialogOk : public ::testing::TestWithParam<OkCase>, protected Harness {};
 
 TEST_P(SettingsDialogOk, SetsTheValuesWritesThemOnceThenRefreshesAndCloses) {
     const OkCase& c = GetParam();
@@ -314,7 +314,7 @@ struct NotANumber {
     const char* text;
 };
 
-class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, protected SettingsDialogHarness {};
+class SettingsDialogRefuses : public ::testing::TestWithParam<NotANumber>, protected Harness {};
 
 TEST_P(SettingsDialogRefuses, WithOneBoxAndChangesNothingUntilTheTextIsANumber) {
     const std::string text = GetParam().text;
@@ -363,7 +363,7 @@ std::vector<QString> tabStops(SettingsDialog& dialog) {
 }
 
 TEST(SettingsDialogFocus, TheTabOrderFollowsTheDesignAndSkipsFramesAndLabels) {
-    SettingsDialogHarness h;
+    Harness h;
     std::unique_ptr<SettingsDialog> dialog = h.open(0, 1);
     EXPECT_EQ(tabStops(*dialog), (std::vector<QString>{"OptWay0", "OptWay1", "OptWay2", "CmdStart",
                                                        "CmdCancel", "OptWay3", "Text1"}));
@@ -375,7 +375,7 @@ struct TabCase {
     std::vector<QString> visited;  // from the focus at opening, Tab after Tab
 };
 
-class SettingsDialogTabbing : public ::testing::TestWithParam<TabCase>, protected SettingsDialogHarness {};
+class SettingsDialogTabbing : public ::testing::TestWithParam<TabCase>, protected Harness {};
 
 // Tab enters the option group at one option only, the one with the focus last,
 // as the arrow keys move among the options.
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DelayFromDialogText, ::testing::ValuesIn(kDela
 }  // namespace
 
 namespace test {
-INSTANTIATE_TYPED_TEST_SUITE_P(Settings, DialogContract, SettingsDialogHarness);
+INSTANTIATE_TYPED_TEST_SUITE_P(Settings, DialogContract, Harness);
 }  // namespace test
 
 }  // namespace murmex
