@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 #include <utility>
 
 namespace murmex::test {
@@ -71,15 +70,12 @@ void expectFixedCentredDialog(const QDialog& dialog, double points,
 }
 
 void whenBox(std::function<void(QMessageBox*)> act) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        poll->stop();
-        poll->deleteLater();
-        act(box);
+    whenModal([act = std::move(act)](QWidget* modal) mutable {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            act(box);
+        else
+            whenBox(std::move(act));  // the dialog beneath, until its box opens
     });
-    poll->start(1);
 }
 
 }  // namespace murmex::test
