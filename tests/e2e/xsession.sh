@@ -74,7 +74,10 @@ xs_sink_terminal() {
 xs_focus() {
   local win=$1 i
   for i in $(seq 1 50); do
-    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+    # Either may fail while the window is still being mapped; the look at
+    # the focus below decides. (Unguarded, a failed last try ended the
+    # whole script under `set -e`, with nothing said.)
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
     sleep 0.1
   done
