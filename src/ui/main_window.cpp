@@ -54,8 +54,7 @@ void guarded(const char* what, F&& step) {
 
 }  // namespace
 
-MainWindow::MainWindow(MainDeps deps)
-    : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
+MainWindow::MainWindow(MainDeps deps) : deps_(std::move(deps)), messageBox_(this), inputBox_(this) {
     setObjectName("Main");
     setWindowTitle(kMainWindowTitle);
     setFont(mainFont(8.25));
@@ -63,20 +62,13 @@ MainWindow::MainWindow(MainDeps deps)
     buildMenus();
     list_ = std::make_unique<QtMessageList>(*listWidget_);
     wireCommands();
-    sendTimer_.setObjectName("Timer");
-    f12Poll_.setObjectName("KeyCatch");
     // F12 is polled from the moment the window exists.
-    talk_ = std::make_unique<Talk>(TalkPorts{.window = *this,
-                                             .list = *list_,
-                                             .sendTimer = sendTimer_,
-                                             .f12Poll = f12Poll_,
-                                             .messageBox = messageBox_,
-                                             .keyState = deps_.keyState,
-                                             .random = random_,
-                                             .typist = player_,
-                                             .values = deps_.values,
-                                             .numberFormat = deps_.numberFormat,
-                                             .focusedWindow = &deps_.focusedWindow});
+    engine_ = std::make_unique<TalkEngine>(TalkEngineDeps{.keyOutput = deps_.keyOutput,
+                                                          .keyState = deps_.keyState,
+                                                          .focusedWindow = &deps_.focusedWindow,
+                                                          .values = deps_.values,
+                                                          .numberFormat = deps_.numberFormat},
+                                           *this, *list_, messageBox_);
     // The inner area opens at 7875 x 5745 twips, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
     // size hint).
@@ -87,8 +79,7 @@ MainWindow::MainWindow(MainDeps deps)
 }
 
 MainWindow::~MainWindow() {
-    talk_.reset();
-    player_.abort();
+    engine_.reset();  // lets go of every key while the window still stands
 }
 
 void MainWindow::buildControls() {
@@ -172,7 +163,7 @@ void MainWindow::buildControls() {
     QWidget::setTabOrder(aboutButton_, rateBox_);
     listWidget_->setFocus();
 
-    connect(startButton_, &QPushButton::clicked, this, [this] { talk_->toggleTalking(); });
+    connect(startButton_, &QPushButton::clicked, this, [this] { engine_->talk().toggleTalking(); });
 }
 
 void MainWindow::buildMenus() {
@@ -229,7 +220,7 @@ void MainWindow::wireCommands() {
     both(nullptr, settingsItem_, [this] { openSettings(); });
     // Triggered only by the user: load() sets the check without writing it back.
     connect(keepToWindowItem_, &QAction::triggered, this, [this](bool on) {
-        talk_->setKeepToGameWindow(on);
+        engine_->talk().setKeepToGameWindow(on);
         if (deps_.saveKeepToWindow) deps_.saveKeepToWindow(on);
     });
     both(nullptr, webAddressItem_, [this] {
@@ -369,9 +360,7 @@ void MainWindow::exitNow() {
     exiting_ = true;
     // A failed write must not keep the program from ending.
     guarded("saving the rate", [&] { deps_.saveRate(rateText()); });
-    sendTimer_.disable();
-    f12Poll_.disable();
-    player_.abort();
+    engine_->halt();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
     if (deps_.endProgram) deps_.endProgram();

@@ -1,5 +1,5 @@
-// The main window: the message list, the rate box, the button row, the menus,
-// the send timer and the F12 poll.
+// The main window: the message list, the rate box, the button row and the
+// menus, over the talk engine it makes from the platform's ports.
 #pragma once
 
 #include <QMainWindow>
@@ -10,10 +10,8 @@
 
 #include "core/player.h"
 #include "core/talk.h"
+#include "engine/talk_engine.h"
 #include "platform/qt/boxes.h"
-#include "platform/qt/clock.h"
-#include "platform/qt/random_source.h"
-#include "platform/qt/timer.h"
 #include "ui/main_layout.h"
 #include "ui/qt_message_list.h"
 
@@ -75,8 +73,8 @@ public:
     // shows as its tooltip.
     void showNotice(const QString& text, const QString& details);
 
-    Talk& talk() { return *talk_; }
-    Player& player() { return player_; }
+    Talk& talk() { return engine_->talk(); }
+    Player& player() { return engine_->player(); }
     MessageList& messages() { return *list_; }
     MessageBox& messageBox() { return messageBox_; }
     const MainLayout& layoutTwips() const { return layout_; }
@@ -105,8 +103,8 @@ public:
     QLineEdit* rateBox() const { return rateBox_; }
     QLabel* secondsLabel() const { return secondsLabel_; }
     QLabel* wayLabel() const { return wayLabel_; }
-    const QtRepeatingTimer& sendTimer() const { return sendTimer_; }
-    const QtRepeatingTimer& f12Poll() const { return f12Poll_; }
+    const QtRepeatingTimer& sendTimer() const { return engine_->sendTimer(); }
+    const QtRepeatingTimer& f12Poll() const { return engine_->f12Poll(); }
     QAction* quickSaveItem() const { return quickSaveItem_; }
     QAction* loadQuickSaveItem() const { return loadQuickSaveItem_; }
     QAction* addItem() const { return addItem_; }
@@ -163,16 +161,10 @@ private:
     QAction* aboutItem_ = nullptr;
     QAction* webAddressItem_ = nullptr;
 
-    QtRepeatingTimer sendTimer_;
-    QtRepeatingTimer f12Poll_;
-    QtRepeatingTimer pace_;  // the pauses between the keys of a message
-    QtClock clock_;
-    QtRandomSource random_;
     QtMessageBox messageBox_;
     QtInputBox inputBox_;
-    Player player_;
     std::unique_ptr<QtMessageList> list_;
-    std::unique_ptr<Talk> talk_;
+    std::unique_ptr<TalkEngine> engine_;  // over list_ and this window
     MainLayout layout_;
     bool exiting_ = false;
 };
