@@ -265,16 +265,19 @@ void MainWindow::load() {
     });
 }
 
-void MainWindow::showSendWay() {
-    const char* text = nullptr;
-    switch (deps_.values.sendWay) {
-    case SendWay::TopToBottom: text = "Messages will be sent from top to bottom"; break;
-    case SendWay::BottomToTop: text = "Messages will be sent from bottom to top"; break;
-    case SendWay::Random: text = "Messages will be sent in random"; break;
-    case SendWay::OnlySelected: text = "Send only seleted message"; break;
-    default: return;  // an unknown way leaves the description as it is
+const char* sendWayDescription(SendWay way) {
+    switch (way) {
+    case SendWay::TopToBottom: return "Messages will be sent from top to bottom";
+    case SendWay::BottomToTop: return "Messages will be sent from bottom to top";
+    case SendWay::Random: return "Messages will be sent in random";
+    case SendWay::OnlySelected: return "Send only seleted message";
     }
-    wayLabel_->setText(text);
+    return nullptr;
+}
+
+void MainWindow::showSendWay() {
+    // An unknown way leaves the description as it is.
+    if (const char* text = sendWayDescription(deps_.values.sendWay)) wayLabel_->setText(text);
 }
 
 void MainWindow::openSettings() {

@@ -26,6 +26,10 @@ class QPushButton;
 
 namespace murmex {
 
+// The description of a send way under the main window's buttons; nullptr for
+// a way it does not know.
+const char* sendWayDescription(SendWay way);
+
 // What the main window needs from the rest of the program.
 struct MainDeps {
     KeyOutput& keyOutput;
