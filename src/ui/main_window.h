@@ -9,9 +9,11 @@
 #include <string>
 
 #include "core/player.h"
+#include "core/quicksave.h"
 #include "core/talk.h"
 #include "engine/talk_engine.h"
 #include "platform/qt/boxes.h"
+#include "settings/settings.h"
 #include "ui/main_layout.h"
 #include "ui/qt_message_list.h"
 
@@ -30,21 +32,21 @@ namespace murmex {
 // a way it does not know.
 const char* sendWayDescription(SendWay way);
 
-// What the main window needs from the rest of the program.
+// What the main window needs from the rest of the program. Every member is
+// required: the window's constructor names a function that was not given.
 struct MainDeps {
+    // The platform's ports, from which the window makes its talk engine.
     KeyOutput& keyOutput;
     KeyState& keyState;
     FocusedWindow& focusedWindow;
     ProgramValues& values;
     NumberFormat numberFormat;
-    // The settings store: the read steps of start-up, and the writes.
-    std::function<void()> readDelay;
-    std::function<void()> readWay;
-    std::function<std::string(const std::string& current)> readRate;
-    std::function<void()> readKeepToWindow;
-    std::function<void(const std::string& rate)> saveRate;
-    std::function<void(SendWay way, const std::string& delayText)> saveWayAndDelay;
-    std::function<void(bool on)> saveKeepToWindow;
+    // The kept settings: read by the start-up; the rate is written at the
+    // exit, Keep to the Game Window as it is ticked.
+    Settings& settings;
+    // The quick-save file, and the 8-bit code page it is written in.
+    FileStore& quickSaveFile;
+    const CodePage& fileCodePage;
     // Opens an address with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
     // The secondary windows, each made afresh and shown modally.
@@ -52,9 +54,6 @@ struct MainDeps {
     std::function<void(QWidget* parent)> showAddMessage;
     std::function<void(QWidget* parent)> showAbout;
     std::function<void(QWidget* over)> showSplash;
-    // The quick-save file: write the list to it, or append its messages.
-    std::function<void()> quickSave;
-    std::function<void()> loadQuickSave;
     // Ends the program at once (the event loop and every nested one).
     std::function<void()> endProgram;
 };
@@ -62,6 +61,8 @@ struct MainDeps {
 class MainWindow final : public QMainWindow, public TalkWindow {
     Q_OBJECT
 public:
+    // Throws std::invalid_argument, naming the member, when a function of
+    // `deps` is empty.
     explicit MainWindow(MainDeps deps);
     ~MainWindow() override;
 
@@ -135,9 +136,6 @@ private:
     bool isMenuShortcut(const QKeyEvent& key) const;
     void openSettings();
     void wireCommands();
-    static void call(const std::function<void()>& f) {
-        if (f) f();
-    }
 
     MainDeps deps_;
 
