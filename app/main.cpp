@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -185,19 +184,9 @@ int run(int argc, char** argv) {
         .focusedWindow = *focusedWindow,
         .values = values,
         .numberFormat = numberFormat,
-        .readDelay = [&] { settings.loadDelay(); },
-        .readWay = [&] { settings.loadWay(); },
-        .readRate =
-            [&](const std::string& current) {
-                std::string rate = current;
-                settings.loadRate(rate);
-                return rate;
-            },
-        .readKeepToWindow = [&] { settings.loadKeepToWindow(); },
-        .saveRate = [&](const std::string& rate) { settings.saveRate(rate); },
-        .saveWayAndDelay = [&](SendWay way,
-                               const std::string& delay) { settings.saveWayAndDelay(way, delay); },
-        .saveKeepToWindow = [&](bool on) { settings.saveKeepToWindow(on); },
+        .settings = settings,
+        .quickSaveFile = quickSaveFile,
+        .fileCodePage = fileCodePage(),
         .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
         .showSettings =
             [&](QWidget* parent) {
@@ -221,16 +210,6 @@ int run(int argc, char** argv) {
             },
         .showAbout = [&](QWidget* parent) { showAbout(window->windowIcon(), parent); },
         .showSplash = [](QWidget* over) { showSplash(over); },
-        .quickSave =
-            [&] {
-                BusyCursor busy(messageBox);
-                quickSave(window->messages(), quickSaveFile, busy, fileCodePage());
-            },
-        .loadQuickSave =
-            [&] {
-                BusyCursor busy(messageBox);
-                loadQuickSave(window->messages(), quickSaveFile, busy, fileCodePage());
-            },
         .endProgram =
             [&] {
                 ended = true;

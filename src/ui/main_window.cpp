@@ -21,8 +21,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "core/list_commands.h"
+#include "platform/qt/quicksave_file.h"
 #include "ui/product.h"
 
 #ifndef MURMEX_WEB_ADDRESS
@@ -52,10 +56,25 @@ void guarded(const char* what, F&& step) {
     }
 }
 
+// The dependencies, once each function among them is known to be given.
+MainDeps required(MainDeps deps) {
+    const std::pair<bool, const char*> given[] = {
+        {bool(deps.openUrl), "openUrl"},
+        {bool(deps.showSettings), "showSettings"},
+        {bool(deps.showAddMessage), "showAddMessage"},
+        {bool(deps.showAbout), "showAbout"},
+        {bool(deps.showSplash), "showSplash"},
+        {bool(deps.endProgram), "endProgram"},
+    };
+    for (const auto& [isGiven, name] : given)
+        if (!isGiven)
+            throw std::invalid_argument(std::string("MainWindow: MainDeps::") + name + " is not given");
+    return deps;
+}
+
 }  // namespace
 
-MainWindow::MainWindow(MainDeps deps)
-    : deps_(std::move(deps)), messageBox_(this), inputBox_(this), player_(deps_.keyOutput, pace_, clock_) {
+MainWindow::MainWindow(MainDeps deps) : deps_(required(std::move(deps))), messageBox_(this), inputBox_(this) {
     setObjectName("Main");
     setWindowTitle(kMainWindowTitle);
     setFont(mainFont(8.25));
@@ -63,20 +82,13 @@ MainWindow::MainWindow(MainDeps deps)
     buildMenus();
     list_ = std::make_unique<QtMessageList>(*listWidget_);
     wireCommands();
-    sendTimer_.setObjectName("Timer");
-    f12Poll_.setObjectName("KeyCatch");
     // F12 is polled from the moment the window exists.
-    talk_ = std::make_unique<Talk>(TalkPorts{.window = *this,
-                                             .list = *list_,
-                                             .sendTimer = sendTimer_,
-                                             .f12Poll = f12Poll_,
-                                             .messageBox = messageBox_,
-                                             .keyState = deps_.keyState,
-                                             .random = random_,
-                                             .typist = player_,
-                                             .values = deps_.values,
-                                             .numberFormat = deps_.numberFormat,
-                                             .focusedWindow = &deps_.focusedWindow});
+    engine_ = std::make_unique<TalkEngine>(TalkEngineDeps{.keyOutput = deps_.keyOutput,
+                                                          .keyState = deps_.keyState,
+                                                          .focusedWindow = &deps_.focusedWindow,
+                                                          .values = deps_.values,
+                                                          .numberFormat = deps_.numberFormat},
+                                           *this, *list_, messageBox_);
     // The inner area opens at 7875 x 5745 twips, below a menu bar of whatever
     // height the style and the layout give it (the Windows style's is not its
     // size hint).
@@ -87,8 +99,7 @@ MainWindow::MainWindow(MainDeps deps)
 }
 
 MainWindow::~MainWindow() {
-    talk_.reset();
-    player_.abort();
+    engine_.reset();  // lets go of every key while the window still stands
 }
 
 void MainWindow::buildControls() {
@@ -172,7 +183,7 @@ void MainWindow::buildControls() {
     QWidget::setTabOrder(aboutButton_, rateBox_);
     listWidget_->setFocus();
 
-    connect(startButton_, &QPushButton::clicked, this, [this] { talk_->toggleTalking(); });
+    connect(startButton_, &QPushButton::clicked, this, [this] { engine_->talk().toggleTalking(); });
 }
 
 void MainWindow::buildMenus() {
@@ -211,37 +222,38 @@ void MainWindow::wireCommands() {
         if (button) connect(button, &QPushButton::clicked, this, handler);
         if (item) connect(item, &QAction::triggered, this, handler);
     };
-    auto add = [this] {
-        if (deps_.showAddMessage) deps_.showAddMessage(this);
-    };
+    auto add = [this] { deps_.showAddMessage(this); };
     auto edit = [this] { editMessage(*list_, inputBox_, messageBox_); };
     auto remove = [this] { deleteMessage(*list_, messageBox_); };
-    auto about = [this] {
-        if (deps_.showAbout) deps_.showAbout(this);
-    };
+    auto about = [this] { deps_.showAbout(this); };
     both(addButton_, addItem_, add);
     both(editButton_, editItem_, edit);
     both(deleteButton_, deleteItem_, remove);
     both(aboutButton_, aboutItem_, about);
     both(nullptr, clearItem_, [this] { clearMessages(*list_); });
-    both(nullptr, quickSaveItem_, [this] { call(deps_.quickSave); });
-    both(nullptr, loadQuickSaveItem_, [this] { call(deps_.loadQuickSave); });
+    // A large file takes a moment: the wait cursor shows meanwhile.
+    both(nullptr, quickSaveItem_, [this] {
+        BusyCursor busy(messageBox_);
+        quickSave(*list_, deps_.quickSaveFile, busy, deps_.fileCodePage);
+    });
+    both(nullptr, loadQuickSaveItem_, [this] {
+        BusyCursor busy(messageBox_);
+        loadQuickSave(*list_, deps_.quickSaveFile, busy, deps_.fileCodePage);
+    });
     both(nullptr, settingsItem_, [this] { openSettings(); });
     // Triggered only by the user: load() sets the check without writing it back.
     connect(keepToWindowItem_, &QAction::triggered, this, [this](bool on) {
-        talk_->setKeepToGameWindow(on);
-        if (deps_.saveKeepToWindow) deps_.saveKeepToWindow(on);
+        engine_->talk().setKeepToGameWindow(on);
+        deps_.settings.saveKeepToWindow(on);
     });
-    both(nullptr, webAddressItem_, [this] {
-        if (deps_.openUrl) deps_.openUrl(QUrl(webAddress()));
-    });
+    both(nullptr, webAddressItem_, [this] { deps_.openUrl(QUrl(webAddress())); });
 }
 
 void MainWindow::load() {
     // Talking is stopped and at the first message from the start: the talk
     // engine begins that way.
-    guarded("reading the delay", [&] { deps_.readDelay(); });
-    guarded("reading the send way", [&] { deps_.readWay(); });
+    guarded("reading the delay", [&] { deps_.settings.loadDelay(); });
+    guarded("reading the send way", [&] { deps_.settings.loadWay(); });
     guarded("colouring the list", [&] {
         QPalette p = listWidget_->palette();
         p.setColor(QPalette::Base, inputColour());
@@ -253,11 +265,14 @@ void MainWindow::load() {
         p.setColor(QPalette::Text, QApplication::palette().color(QPalette::Base));
         rateBox_->setPalette(p);
     });
-    guarded("reading the rate",
-            [&] { rateBox_->setText(QString::fromStdString(deps_.readRate(rateText()))); });
+    guarded("reading the rate", [&] {
+        std::string rate = rateText();
+        deps_.settings.loadRate(rate);
+        rateBox_->setText(QString::fromStdString(rate));
+    });
     guarded("describing the send way", [&] { showSendWay(); });
     guarded("reading whether to keep to the game window", [&] {
-        if (deps_.readKeepToWindow) deps_.readKeepToWindow();
+        deps_.settings.loadKeepToWindow();
         keepToWindowItem_->setChecked(deps_.values.keepToGameWindow);
     });
     guarded("showing the main window", [&] {
@@ -269,25 +284,26 @@ void MainWindow::load() {
         show();
     });
     // The splash closes itself; the main window takes input after that.
-    guarded("showing the splash", [&] {
-        if (deps_.showSplash) deps_.showSplash(this);
-    });
+    guarded("showing the splash", [&] { deps_.showSplash(this); });
+}
+
+const char* sendWayDescription(SendWay way) {
+    switch (way) {
+    case SendWay::TopToBottom: return "Messages will be sent from top to bottom";
+    case SendWay::BottomToTop: return "Messages will be sent from bottom to top";
+    case SendWay::Random: return "Messages will be sent in random";
+    case SendWay::OnlySelected: return "Send only seleted message";
+    }
+    return nullptr;
 }
 
 void MainWindow::showSendWay() {
-    const char* text = nullptr;
-    switch (deps_.values.sendWay) {
-    case SendWay::TopToBottom: text = "Messages will be sent from top to bottom"; break;
-    case SendWay::BottomToTop: text = "Messages will be sent from bottom to top"; break;
-    case SendWay::Random: text = "Messages will be sent in random"; break;
-    case SendWay::OnlySelected: text = "Send only seleted message"; break;
-    default: return;  // an unknown way leaves the description as it is
-    }
-    wayLabel_->setText(text);
+    // An unknown way leaves the description as it is.
+    if (const char* text = sendWayDescription(deps_.values.sendWay)) wayLabel_->setText(text);
 }
 
 void MainWindow::openSettings() {
-    if (deps_.showSettings) deps_.showSettings(this);
+    deps_.showSettings(this);
 }
 
 void MainWindow::placeLayout() {
@@ -368,13 +384,11 @@ void MainWindow::exitNow() {
     if (exiting_) return;
     exiting_ = true;
     // A failed write must not keep the program from ending.
-    guarded("saving the rate", [&] { deps_.saveRate(rateText()); });
-    sendTimer_.disable();
-    f12Poll_.disable();
-    player_.abort();
+    guarded("saving the rate", [&] { deps_.settings.saveRate(rateText()); });
+    engine_->halt();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this) w->close();
-    if (deps_.endProgram) deps_.endProgram();
+    deps_.endProgram();
 }
 
 void MainWindow::showNotice(const QString& text, const QString& details) {

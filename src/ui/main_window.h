@@ -1,5 +1,5 @@
-// The main window: the message list, the rate box, the button row, the menus,
-// the send timer and the F12 poll.
+// The main window: the message list, the rate box, the button row and the
+// menus, over the talk engine it makes from the platform's ports.
 #pragma once
 
 #include <QMainWindow>
@@ -9,11 +9,11 @@
 #include <string>
 
 #include "core/player.h"
+#include "core/quicksave.h"
 #include "core/talk.h"
+#include "engine/talk_engine.h"
 #include "platform/qt/boxes.h"
-#include "platform/qt/clock.h"
-#include "platform/qt/random_source.h"
-#include "platform/qt/timer.h"
+#include "settings/settings.h"
 #include "ui/main_layout.h"
 #include "ui/qt_message_list.h"
 
@@ -28,21 +28,25 @@ class QPushButton;
 
 namespace murmex {
 
-// What the main window needs from the rest of the program.
+// The description of a send way under the main window's buttons; nullptr for
+// a way it does not know.
+const char* sendWayDescription(SendWay way);
+
+// What the main window needs from the rest of the program. Every member is
+// required: the window's constructor names a function that was not given.
 struct MainDeps {
+    // The platform's ports, from which the window makes its talk engine.
     KeyOutput& keyOutput;
     KeyState& keyState;
     FocusedWindow& focusedWindow;
     ProgramValues& values;
     NumberFormat numberFormat;
-    // The settings store: the read steps of start-up, and the writes.
-    std::function<void()> readDelay;
-    std::function<void()> readWay;
-    std::function<std::string(const std::string& current)> readRate;
-    std::function<void()> readKeepToWindow;
-    std::function<void(const std::string& rate)> saveRate;
-    std::function<void(SendWay way, const std::string& delayText)> saveWayAndDelay;
-    std::function<void(bool on)> saveKeepToWindow;
+    // The kept settings: read by the start-up; the rate is written at the
+    // exit, Keep to the Game Window as it is ticked.
+    Settings& settings;
+    // The quick-save file, and the 8-bit code page it is written in.
+    FileStore& quickSaveFile;
+    const CodePage& fileCodePage;
     // Opens an address with the desktop's default handler.
     std::function<void(const QUrl&)> openUrl;
     // The secondary windows, each made afresh and shown modally.
@@ -50,9 +54,6 @@ struct MainDeps {
     std::function<void(QWidget* parent)> showAddMessage;
     std::function<void(QWidget* parent)> showAbout;
     std::function<void(QWidget* over)> showSplash;
-    // The quick-save file: write the list to it, or append its messages.
-    std::function<void()> quickSave;
-    std::function<void()> loadQuickSave;
     // Ends the program at once (the event loop and every nested one).
     std::function<void()> endProgram;
 };
@@ -60,6 +61,8 @@ struct MainDeps {
 class MainWindow final : public QMainWindow, public TalkWindow {
     Q_OBJECT
 public:
+    // Throws std::invalid_argument, naming the member, when a function of
+    // `deps` is empty.
     explicit MainWindow(MainDeps deps);
     ~MainWindow() override;
 
@@ -75,8 +78,8 @@ public:
     // shows as its tooltip.
     void showNotice(const QString& text, const QString& details);
 
-    Talk& talk() { return *talk_; }
-    Player& player() { return player_; }
+    Talk& talk() { return engine_->talk(); }
+    Player& player() { return engine_->player(); }
     MessageList& messages() { return *list_; }
     MessageBox& messageBox() { return messageBox_; }
     const MainLayout& layoutTwips() const { return layout_; }
@@ -105,8 +108,8 @@ public:
     QLineEdit* rateBox() const { return rateBox_; }
     QLabel* secondsLabel() const { return secondsLabel_; }
     QLabel* wayLabel() const { return wayLabel_; }
-    const QtRepeatingTimer& sendTimer() const { return sendTimer_; }
-    const QtRepeatingTimer& f12Poll() const { return f12Poll_; }
+    const QtRepeatingTimer& sendTimer() const { return engine_->sendTimer(); }
+    const QtRepeatingTimer& f12Poll() const { return engine_->f12Poll(); }
     QAction* quickSaveItem() const { return quickSaveItem_; }
     QAction* loadQuickSaveItem() const { return loadQuickSaveItem_; }
     QAction* addItem() const { return addItem_; }
@@ -133,9 +136,6 @@ private:
     bool isMenuShortcut(const QKeyEvent& key) const;
     void openSettings();
     void wireCommands();
-    static void call(const std::function<void()>& f) {
-        if (f) f();
-    }
 
     MainDeps deps_;
 
@@ -163,16 +163,10 @@ private:
     QAction* aboutItem_ = nullptr;
     QAction* webAddressItem_ = nullptr;
 
-    QtRepeatingTimer sendTimer_;
-    QtRepeatingTimer f12Poll_;
-    QtRepeatingTimer pace_;  // the pauses between the keys of a message
-    QtClock clock_;
-    QtRandomSource random_;
     QtMessageBox messageBox_;
     QtInputBox inputBox_;
-    Player player_;
     std::unique_ptr<QtMessageList> list_;
-    std::unique_ptr<Talk> talk_;
+    std::unique_ptr<TalkEngine> engine_;  // over list_ and this window
     MainLayout layout_;
     bool exiting_ = false;
 };

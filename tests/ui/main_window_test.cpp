@@ -14,6 +14,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/recording/recording_key_output.h"
 #include "qt_support.h"
@@ -36,50 +43,75 @@ public:
     std::uint64_t window = 1;
 };
 
+// The settings store, as the window reaches it through Settings: entries by
+// name, each read and write noted in the order made.
+class NotedStore final : public SettingsBackend {
+public:
+    explicit NotedStore(std::vector<std::string>& calls) : calls_(calls) {}
+    std::optional<std::string> read(const std::string&, const std::string&, const std::string& key) override {
+        calls_.push_back("read " + key);
+        const auto it = entries.find(key);
+        return it == entries.end() ? "" : it->second;
+    }
+    bool write(const std::string&, const std::string&, const std::string& key,
+               const std::string& value) override {
+        calls_.push_back("save " + key + " " + value);
+        entries[key] = value;
+        return true;
+    }
+    std::map<std::string, std::string> entries;
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+class QuickSaveFileInMemory final : public FileStore {
+public:
+    std::optional<std::string> read() override { return content; }
+    bool replace(std::string_view bytes) override {
+        content = std::string(bytes);
+        return true;
+    }
+    std::optional<std::string> content;  // nullopt: no file
+};
+
+// A code page with no character beyond ASCII, so that a list with one is
+// written as UTF-8 (Windows-1252 would write é as one byte).
+class AsciiCodePage final : public CodePage {
+public:
+    std::optional<std::string> fromUtf8(std::string_view utf8) const override {
+        if (std::any_of(utf8.begin(), utf8.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return std::nullopt;
+        return std::string(utf8);
+    }
+    std::string toUtf8(std::string_view bytes) const override { return std::string(bytes); }
+};
+
 class MainWindowTest : public ::testing::Test {
 protected:
-    MainWindowTest() {
-        window = std::make_unique<MainWindow>(MainDeps{
+    MainWindowTest() { window = std::make_unique<MainWindow>(deps()); }
+    ~MainWindowTest() override { window.reset(); }
+
+    // Every dependency, each noting its use in `calls`.
+    MainDeps deps() {
+        return MainDeps{
             .keyOutput = output,
             .keyState = keys,
             .focusedWindow = focus,
             .values = values,
             .numberFormat = NumberFormat{},
-            .readDelay =
-                [this] {
-                    calls.push_back("read Delay");
-                    values.delaySeconds = 1;
-                },
-            .readWay = [this] { calls.push_back("read Way"); },
-            .readRate =
-                [this](const std::string& current) {
-                    calls.push_back("read TxtTime");
-                    return storedRate.empty() ? current : storedRate;
-                },
-            .readKeepToWindow =
-                [this] {
-                    calls.push_back("read KeepToWindow");
-                    values.keepToGameWindow = storedKeep;
-                },
-            .saveRate = [this](const std::string& rate) { calls.push_back("save TxtTime " + rate); },
-            .saveWayAndDelay =
-                [this](SendWay way, const std::string& delay) {
-                    calls.push_back("save " + std::to_string(static_cast<int>(way)) + " " + delay);
-                },
-            .saveKeepToWindow =
-                [this](bool on) { calls.push_back(std::string("save KeepToWindow ") + (on ? "1" : "0")); },
+            .settings = settings,
+            .quickSaveFile = file,
+            .fileCodePage = codePage,
             .openUrl = [this](const QUrl& url) { opened.push_back(url.toString()); },
             .showSettings = [this](QWidget*) { calls.push_back("settings"); },
             .showAddMessage = [this](QWidget*) { calls.push_back("add"); },
             .showAbout = [this](QWidget*) { calls.push_back("about"); },
             .showSplash = [this](QWidget*) { calls.push_back("splash"); },
-            .quickSave = [this] { calls.push_back("quick save"); },
-            .loadQuickSave = [this] { calls.push_back("load quick save"); },
             .endProgram = [this] { calls.push_back("end"); },
-        });
+        };
     }
-    ~MainWindowTest() override { window.reset(); }
-
     // Holds F12 across two polls, then lets it go for one.
     void pressF12() {
         keys.f12 = true;
@@ -93,9 +125,11 @@ protected:
     HeldKeys keys;
     NamedFocus focus;
     ProgramValues values;
-    std::string storedRate;
-    bool storedKeep = false;
     std::vector<std::string> calls;
+    NotedStore store{calls};
+    Settings settings{store, NumberFormat{}, values};
+    QuickSaveFileInMemory file;
+    AsciiCodePage codePage;
     std::vector<QString> opened;
     std::unique_ptr<MainWindow> window;
 };
@@ -131,7 +165,7 @@ TEST(MainLayoutRuleTest, LaysOutTheDesignAndTheOddSizes) {
 }
 
 TEST_F(MainWindowTest, StartsUpInOrderWithTheDesign) {
-    storedRate = "3";
+    store.entries[kRateEntry] = "3";
     window->load();
     EXPECT_EQ(calls, (std::vector<std::string>{"read Delay", "read Way", "read TxtTime", "read KeepToWindow",
                                                "splash"}))
@@ -184,7 +218,7 @@ TEST_F(MainWindowTest, KeepToTheGameWindowIsAToolsItemWithACheckKeptInTheStore) 
     ASSERT_NE(tools, nullptr);
     EXPECT_TRUE(tools->actions().contains(item));
 
-    storedKeep = true;
+    store.entries[kKeepToWindowEntry] = "1";
     window->load();
     EXPECT_TRUE(item->isChecked()) << "as stored";
     calls.clear();
@@ -340,6 +374,63 @@ TEST_F(MainWindowTest, HasTheMenusWithTheirShortcuts) {
     }
     window->webAddressItem()->trigger();
     EXPECT_EQ(opened, std::vector<QString>{webAddress()});
+}
+
+// Quick Save and Load Quick Save work on the window's own list, through the
+// file and the code page the window was given.
+TEST_F(MainWindowTest, TheFileMenuSavesTheListAndLoadsItBack) {
+    window->load();
+    window->messages().append("first");
+    window->messages().append("caf\u00E9");
+    window->quickSaveItem()->trigger();
+    EXPECT_EQ(file.content, "first\r\ncaf\xC3\xA9\r\n") << "in UTF-8: the code page lacks \u00E9";
+
+    window->loadQuickSaveItem()->trigger();
+    QStringList items;
+    for (int i = 0; i < window->listWidget()->count(); ++i) items << window->listWidget()->item(i)->text();
+    EXPECT_EQ(items, (QStringList{"first", "caf\u00E9", "first", "caf\u00E9"}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor is gone";
+
+    file.content.reset();
+    test::HangGuard guard;
+    QString shown;
+    test::whenModal([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown = box->text();
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the box has the usual pointer";
+            box->accept();
+        }
+    });
+    window->loadQuickSaveItem()->trigger();
+    EXPECT_EQ(shown, "Error Opening File!");
+    EXPECT_EQ(window->listWidget()->count(), 4);
+}
+
+// A function left out of the dependencies is named when the window is made,
+// not found out when its menu item is first used.
+TEST_F(MainWindowTest, AFunctionLeftOutOfTheDependenciesIsNamedAtOnce) {
+    const struct {
+        const char* name;
+        void (*leaveOut)(MainDeps& deps);
+    } cases[] = {
+        {"openUrl", [](MainDeps& d) { d.openUrl = nullptr; }},
+        {"showSettings", [](MainDeps& d) { d.showSettings = nullptr; }},
+        {"showAddMessage", [](MainDeps& d) { d.showAddMessage = nullptr; }},
+        {"showAbout", [](MainDeps& d) { d.showAbout = nullptr; }},
+        {"showSplash", [](MainDeps& d) { d.showSplash = nullptr; }},
+        {"endProgram", [](MainDeps& d) { d.endProgram = nullptr; }},
+    };
+    for (const auto& c : cases) {
+        MainDeps incomplete = deps();
+        c.leaveOut(incomplete);
+        try {
+            MainWindow made(std::move(incomplete));
+            ADD_FAILURE() << c.name << " was left out and the window was made";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("MainWindow: MainDeps::") + c.name + " is not given");
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ANoticeShowsBelowTheControlsAndTheInnerAreaKeepsItsSize) {

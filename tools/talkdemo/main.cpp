@@ -1,14 +1,15 @@
-// A development tool: the real talk engine, Qt timers and the X11 back ends
-// around a message list, with the rate, send way and delay given on the
-// command line. Talking starts and stops with the Start button or with F12
-// held in any window, as in the product.
+// A development tool: the product's talk engine over the X11 back ends, around
+// a message list, with the rate, send way and delay given on the command line.
+// Talking starts and stops with the Start button or with F12 held in any
+// window, as in the product; Add and Delete are the product's commands.
 //
 //   murmex-talkdemo [--rate SECONDS] [--way 0-3] [--delay SECONDS] [--start]
 //                   [--messages-file FILE] [MESSAGE ...]
 //
 // The file holds one message per line (UTF-8, LF or CR LF). The tool prints
-// "ready", "started" and "stopped" on standard output as talking changes, so
-// scripts can follow it, and quits cleanly on SIGTERM or SIGINT.
+// "ready" once it takes events, and "started" and "stopped" as talking
+// changes, on standard output, so scripts can follow it; it ends as the
+// product does on SIGTERM, SIGINT or SIGHUP, every key let go.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
@@ -18,35 +19,26 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <unistd.h>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
-#include "core/player.h"
-#include "core/talk.h"
+#include "core/list_commands.h"
+#include "engine/talk_engine.h"
 #include "platform/qt/boxes.h"
-#include "platform/qt/clock.h"
+#include "platform/qt/ending_signals.h"
 #include "platform/qt/number_format.h"
-#include "platform/qt/random_source.h"
-#include "platform/qt/timer.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
+#include "ui/add_message_dialog.h"
+#include "ui/main_window.h"
 #include "ui/qt_message_list.h"
 
 namespace murmex {
 namespace {
-
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int) {
-    char c = 1;
-    [[maybe_unused]] auto n = ::write(signalPipe[1], &c, 1);
-}
 
 void say(const char* what) {
     std::printf("%s\n", what);
@@ -134,16 +126,6 @@ QStringList readMessages(const QString& path, QString* error) {
     return messages;
 }
 
-const char* wayText(int way) {
-    switch (way) {
-    case 0: return "Messages will be sent from top to bottom";
-    case 1: return "Messages will be sent from bottom to top";
-    case 2: return "Messages will be sent in random";
-    case 3: return "Send only seleted message";
-    default: return "";
-    }
-}
-
 int run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("murmex-talkdemo");
@@ -193,54 +175,40 @@ int run(int argc, char** argv) {
 
     DemoWindow window;
     window.setRate(parser.value(rateOption));
-    window.setWayText(wayText(way));
+    const auto sendWay = static_cast<SendWay>(way);
+    window.setWayText(sendWayDescription(sendWay));
     QtMessageList list(window.list());
     for (const QString& m : messages) list.append(m.toStdString());
 
-    QtRepeatingTimer sendTimer;
-    QtRepeatingTimer f12Poll;
-    QtRepeatingTimer pace;
     QtMessageBox box(&window);
-    QtInputBox input(&window);
-    QtRandomSource random;
-    QtClock clock;
-    ProgramValues values{.sendWay = static_cast<SendWay>(way),
-                         .delaySeconds = static_cast<std::int16_t>(delay)};
-    Player player(*output, pace, clock);
-    Talk talk(TalkPorts{.window = window,
-                        .list = list,
-                        .sendTimer = sendTimer,
-                        .f12Poll = f12Poll,
-                        .messageBox = box,
-                        .keyState = *keyState,
-                        .random = random,
-                        .typist = player,
-                        .values = values,
-                        .numberFormat = systemNumberFormat(),
-                        .focusedWindow = nullptr});
+    ProgramValues values{.sendWay = sendWay, .delaySeconds = static_cast<std::int16_t>(delay)};
+    TalkEngine engine(TalkEngineDeps{.keyOutput = *output,
+                                     .keyState = *keyState,
+                                     .focusedWindow = nullptr,
+                                     .values = values,
+                                     .numberFormat = systemNumberFormat()},
+                      window, list, box);
 
-    QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { talk.toggleTalking(); });
+    QObject::connect(&window.startButton(), &QPushButton::clicked, [&] { engine.talk().toggleTalking(); });
     QObject::connect(&window.addButton(), &QPushButton::clicked, [&] {
-        std::string text = input.ask("Add Message", "");
-        if (!text.empty()) list.append(text);
+        showAddMessageDialog(AddMessageDialogDeps{.list = list, .messageBox = box}, window.windowIcon(),
+                             &window);
     });
-    QObject::connect(&window.deleteButton(), &QPushButton::clicked, [&] {
-        if (!list.removeAt(list.currentIndex())) box.critical("Please select an item you want to delete!");
-    });
+    QObject::connect(&window.deleteButton(), &QPushButton::clicked, [&] { deleteMessage(list, box); });
 
-    if (::pipe(signalPipe) == 0) {
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGINT, onSignal);
-    }
-    QSocketNotifier quitNotifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&quitNotifier, &QSocketNotifier::activated, &app, &QApplication::quit);
+    EndingSignals endingSignals([&](int) {
+        engine.halt();
+        QApplication::quit();
+    });
 
     window.show();
-    say("ready");
-    if (parser.isSet(startOption)) talk.toggleTalking();
-    const int code = QApplication::exec();
-    player.abort();  // nothing stays held or bound when the tool ends
-    return code;
+    // Once the event loop runs, which is also when a signal ends the tool
+    // the clean way rather than at once.
+    QTimer::singleShot(0, &window, [&] {
+        say("ready");
+        if (parser.isSet(startOption)) engine.talk().toggleTalking();
+    });
+    return QApplication::exec();  // the engine, going, lets every key go
 }
 
 }  // namespace
