@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/keystrings.h"
+#include "core/log.h"
 
 namespace murmex {
 
@@ -78,6 +79,7 @@ void Player::notifyDone(bool typed) {
 
 void Player::begin(std::string text) {
     current_ = std::move(text);
+    refusedLast_ = false;
     LiveKeyboard live = output_.liveState();
     if (!live.heldModifiers.empty()) {
         // Give the user a moment to let go of a modifier before typing.
@@ -178,7 +180,7 @@ void Player::run() {
                 return;
             }
             if (!output_.sync()) {
-                ++blocked_;
+                refused("the system could not be reached");
                 releaseAll();
                 finishMessage(false);
                 return;
@@ -189,7 +191,7 @@ void Player::run() {
         if (step.kind != Step::Kind::Wait &&
             !(kept > 0 ? output_.sendAfter(step, kept) : output_.send(step))) {
             // The system refused the input: give this message up.
-            ++blocked_;
+            refused("the system refused a key");
             releaseAll();
             finishMessage(false);
             return;
@@ -248,6 +250,12 @@ void Player::windDown() {
         steps_.push_back(settle);
         for (KeyCode key : bound_) steps_.push_back({Step::Kind::Unbind, key, 0, 0});
     }
+}
+
+void Player::refused(const char* what) {
+    ++blocked_;
+    refusedLast_ = true;
+    logWarning(LogArea::Keys, std::string(what) + ": the message is given up");
 }
 
 void Player::giveUpMessage() {

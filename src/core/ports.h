@@ -171,6 +171,9 @@ public:
     virtual void setGate(std::function<bool()> mayType) = 0;
     // True while a hot-key press may be one the typist made itself.
     virtual bool masksHotKey() const = 0;
+    // Whether the last message ended because the system refused its keys (a
+    // window of a program with higher rights has the focus, on Windows).
+    virtual bool refusedBySystem() const { return false; }
     // Where its keys would go now (see KeyOutput::keyPath()).
     virtual KeyPath keyPath(bool afresh) {
         (void)afresh;

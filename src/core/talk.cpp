@@ -135,6 +135,12 @@ void Talk::sendTick() {
 
 void Talk::messageDone(bool typed) {
     const std::optional<Sent> sent = std::exchange(sent_, std::nullopt);
+    if (talking_) {
+        if (!typed && p_.typist.refusedBySystem())
+            showCaption(kCaptionKeysRefused);
+        else if (typed && caption_ == kCaptionKeysRefused)
+            showCaption(kCaptionStarted);
+    }
     if (sent && typed) {
         if (sent->way != SendWay::OnlySelected) p_.list.select(sent->index);
         // A message that a stop let finish leaves the place of the next run alone.
@@ -152,7 +158,10 @@ bool Talk::mayType() {
     const Hold hold = holdFor();
     if (talking_) {
         switch (hold) {
-        case Hold::None: showCaption(kCaptionStarted); break;
+        case Hold::None:
+            // Said until a message goes out whole.
+            if (caption_ != kCaptionKeysRefused) showCaption(kCaptionStarted);
+            break;
         case Hold::OwnWindow: break;  // the user sees the window: it needs no word
         case Hold::NoWindow: showCaption(kCaptionWaitingForFocus); break;
         case Hold::NotReachable: showCaption(kCaptionWaitingForX11); break;

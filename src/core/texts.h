@@ -26,6 +26,9 @@ inline constexpr const char* kCaptionWaitingForGameWindow = "MRV - Waiting for t
 // clang-format off
 inline constexpr const char* kCaptionWaitingForConsent = "MRV - Allow remote interaction in the desktop's dialog";
 inline constexpr const char* kCaptionConsentRefused = "MRV - Typing refused: allow remote interaction when the desktop asks again";
+// The system refused the keys (on Windows: the window with the focus is of a
+// program that runs with higher rights), until a message goes out whole.
+inline constexpr const char* kCaptionKeysRefused = "MRV - The keys were refused: run Murmex Pro with the game's rights";
 // clang-format on
 
 // Why talking may not start, as the box says it.

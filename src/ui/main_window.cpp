@@ -23,6 +23,7 @@
 #include <exception>
 
 #include "core/list_commands.h"
+#include "platform/qt/logging.h"
 #include "ui/product.h"
 
 #ifndef MURMEX_WEB_ADDRESS
@@ -48,7 +49,7 @@ void guarded(const char* what, F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        qWarning("Murmex Pro: %s failed: %s", what, e.what());
+        qCWarning(lcUi, "%s failed: %s", what, e.what());
     }
 }
 

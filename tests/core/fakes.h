@@ -234,6 +234,10 @@ public:
             if (done) done(false);
             return;
         }
+        if (refusing) {
+            if (done) done(false);
+            return;
+        }
         typed.push_back(text);
         busy = slow;
         if (!busy && done) done(true);
@@ -242,6 +246,7 @@ public:
     void setDoneHandler(std::function<void(bool)> handler) override { done = std::move(handler); }
     void setGate(std::function<bool()> mayType) override { gate = std::move(mayType); }
     bool masksHotKey() const override { return masking; }
+    bool refusedBySystem() const override { return refusing; }
     KeyPath keyPath(bool afresh) override {
         pathAsks.push_back(afresh);
         return path;
@@ -259,6 +264,7 @@ public:
     bool masking = false;
     int stops = 0;
     KeyPath path = KeyPath::Open;
+    bool refusing = false;       // every message ends refused by the system
     std::vector<bool> pathAsks;  // whether each ask was afresh
     std::function<void(bool)> done;
     std::function<bool()> gate;

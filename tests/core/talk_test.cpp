@@ -488,6 +488,22 @@ TEST_F(TalkTest, TheKeyPathIsAskedAfterTheFocusAndAfreshOncePerRun) {
     EXPECT_EQ(typist.pathAsks.back(), true) << "a new run asks afresh";
 }
 
+// Keys the system refuses (a game that runs with higher rights, on Windows)
+// are said in the caption until a message goes out whole, not only for the
+// moment between two ticks.
+TEST_F(TalkTest, KeysTheSystemRefusesAreSaidUntilAMessageGoesOut) {
+    start();
+    typist.refusing = true;
+    ticks(1);
+    EXPECT_EQ(window.caption, kCaptionKeysRefused);
+    EXPECT_EQ(talk.sendPosition(), 0) << "not counted";
+    ticks(1);
+    EXPECT_EQ(window.caption, kCaptionKeysRefused) << "the next try does not clear it";
+    typist.refusing = false;
+    EXPECT_EQ(ticks(1), (std::vector<int>{0}));
+    EXPECT_EQ(window.caption, kCaptionStarted);
+}
+
 // The typist tells whether a message went out whole; only then does it count.
 TEST_F(TalkTest, AMessageStoppedPartWayIsNotCountedAndComesAgain) {
     typist.slow = true;

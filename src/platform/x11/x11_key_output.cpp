@@ -13,6 +13,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "core/log.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_key_returns.h"
 #include "platform/x11/x11_layout.h"
@@ -221,11 +222,26 @@ KeyPath X11KeyOutput::keyPath(bool afresh) {
         }
         if (!probe_.wantsProbe()) break;
     }
-    return probe_.path(nowMs());
+    const KeyPath path = probe_.path(nowMs());
+    if (path != saidPath_) {
+        saidPath_ = path;
+        switch (path) {
+        case KeyPath::Open: logDebug(LogArea::Keys, "keys reach the windows"); break;
+        case KeyPath::Checking: break;
+        case KeyPath::AwaitingConsent:
+            logDebug(LogArea::Keys, "the desktop holds the keys until the user allows them");
+            break;
+        case KeyPath::Refused:
+            logDebug(LogArea::Keys, "the user refused the desktop's question; it asks again");
+            break;
+        }
+    }
+    return path;
 }
 
 void X11KeyOutput::takeAnswer() {
     if (const std::optional<KeyPathProbe::Via> via = returns_->answer()) {
+        logDebug(LogArea::Keys, "the probe key came back from \"" + returns_->answerDevice() + "\"");
         probe_.answered(*via, nowMs());
         returns_->settle();
     }

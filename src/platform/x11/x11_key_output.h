@@ -104,6 +104,7 @@ private:
     std::unique_ptr<x11::KeyReturns> returns_;  // on Xwayland only
     KeyPathProbe probe_;
     KeyCode probeKey_ = 0;
+    KeyPath saidPath_ = KeyPath::Checking;  // the last path logged
     // Spare keys given back once their release has come back from the
     // desktop: a key it still holds would type nothing without its binding.
     std::set<KeyCode> heldBack_;

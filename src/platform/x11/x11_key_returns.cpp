@@ -2,8 +2,6 @@
 
 #include <X11/extensions/XInput2.h>
 
-#include <string_view>
-
 #include "platform/x11/x11_connection.h"
 
 namespace murmex::x11 {
@@ -27,19 +25,21 @@ std::unique_ptr<KeyReturns> KeyReturns::listen(Connection& connection) {
     return std::unique_ptr<KeyReturns>(new KeyReturns(connection, opcode));
 }
 
-bool KeyReturns::isXtestDevice(int device) {
-    auto it = xtestDevice_.find(device);
-    if (it != xtestDevice_.end()) return it->second;
-    bool xtest = false;
+const std::string& KeyReturns::deviceName(int device) {
+    auto it = deviceNames_.find(device);
+    if (it != deviceNames_.end()) return it->second;
+    std::string name;
     int count = 0;
     if (XIDeviceInfo* info = XIQueryDevice(connection_.display(), device, &count)) {
-        // "Virtual core XTEST keyboard", the slave that XTest keys come from.
-        xtest = count > 0 && info[0].name &&
-                std::string_view(info[0].name).find("XTEST") != std::string_view::npos;
+        if (count > 0 && info[0].name) name = info[0].name;
         XIFreeDeviceInfo(info);
     }
-    xtestDevice_[device] = xtest;
-    return xtest;
+    return deviceNames_[device] = name;
+}
+
+bool KeyReturns::isXtestDevice(int device) {
+    // "Virtual core XTEST keyboard", the slave that XTest keys come from.
+    return deviceName(device).find("XTEST") != std::string::npos;
 }
 
 bool KeyReturns::takeIn(XEvent& event) {
@@ -64,6 +64,7 @@ bool KeyReturns::takeIn(XEvent& event) {
             probeDown_ = true;
         } else if (probeDown_) {
             answer_ = isXtestDevice(source) ? KeyPathProbe::Via::System : KeyPathProbe::Via::Desktop;
+            answerDevice_ = deviceName(source);
         }
     }
     return true;

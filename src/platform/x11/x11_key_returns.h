@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/key_path_probe.h"
 #include "core/keys.h"
@@ -40,6 +41,8 @@ public:
     void expect(KeyCode probe);
     // Both came back: through which device the release came.
     std::optional<KeyPathProbe::Via> answer() const { return answer_; }
+    // The name of the device it came back from.
+    const std::string& answerDevice() const { return answerDevice_; }
     // The probe is answered, and with it everything sent before it: it came
     // back or was dropped on the way.
     void settle();
@@ -50,11 +53,14 @@ private:
 
     Connection& connection_;
     int opcode_;
-    std::map<int, bool> xtestDevice_;     // by device id, asked once
-    std::map<KeyCode, int> releasesOut_;  // releases sent, not back yet
+    const std::string& deviceName(int device);
+
+    std::map<int, std::string> deviceNames_;  // by device id, asked once
+    std::map<KeyCode, int> releasesOut_;      // releases sent, not back yet
     std::optional<KeyCode> probe_;
     bool probeDown_ = false;
     std::optional<KeyPathProbe::Via> answer_;
+    std::string answerDevice_;
 };
 
 }  // namespace murmex::x11
