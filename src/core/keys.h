@@ -167,7 +167,7 @@ public:
     virtual std::unique_ptr<KeyboardLayout> readLayout() = 0;
     virtual LiveKeyboard liveState() = 0;
     // Sends one step; false when the system refused it (the input was blocked).
-    virtual bool send(const Step& step) = 0;
+    [[nodiscard]] virtual bool send(const Step& step) = 0;
     // Whether the system itself can leave the pause between two steps. Then
     // the later one goes out at once, through sendAfter(), and the program
     // need not wake up to send it. Nothing says so unless it can.
@@ -179,7 +179,7 @@ public:
     // Sends a step that the system plays `pauseMs` after the step sent before
     // it; only where keepsPauseBetween() said so. It may stay in a buffer until
     // the next send() or flush().
-    virtual bool sendAfter(const Step& step, int pauseMs) {
+    [[nodiscard]] virtual bool sendAfter(const Step& step, int pauseMs) {
         (void)pauseMs;
         return send(step);
     }
@@ -187,7 +187,7 @@ public:
     // Waits until the system has played every step sent so far; false when
     // it cannot be reached. Outputs that play each step as it is sent need
     // not wait.
-    virtual bool sync() { return true; }
+    [[nodiscard]] virtual bool sync() { return true; }
     // Whether someone else has changed the keyboard layout (its keymap, or
     // the group in use) since the last readLayout(): keys planned for the old
     // one would type other characters. Outputs whose keys do not depend on

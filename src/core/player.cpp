@@ -283,10 +283,13 @@ void Player::finishMessage(bool typed) {
 }
 
 void Player::releaseAll() {
-    for (KeyCode key : std::set<KeyCode>(down_)) output_.send({Step::Kind::Up, key, 0, 0});
+    // Every one is tried, whatever the system refuses: it is the last word.
+    bool all = true;
+    for (KeyCode key : std::set<KeyCode>(down_)) all = output_.send({Step::Kind::Up, key, 0, 0}) && all;
     for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
-        output_.send({Step::Kind::UnicodeUp, 0, unit, 0});
-    for (KeyCode key : std::set<KeyCode>(bound_)) output_.send({Step::Kind::Unbind, key, 0, 0});
+        all = output_.send({Step::Kind::UnicodeUp, 0, unit, 0}) && all;
+    for (KeyCode key : std::set<KeyCode>(bound_)) all = output_.send({Step::Kind::Unbind, key, 0, 0}) && all;
+    if (!all) logWarning(LogArea::Keys, "the system refused to let go of a key or to take back a spare key");
     if (hotKeyDown_) {
         hotKeyDown_ = false;
         hotKeyUpAt_ = clock_.nowMs();

@@ -32,8 +32,8 @@ public:
         for (std::string& text : texts) append(std::move(text));
     }
     // Removing an item leaves no item current.
-    virtual bool removeAt(int index) = 0;
-    virtual bool replaceAt(int index, std::string text) = 0;
+    [[nodiscard]] virtual bool removeAt(int index) = 0;
+    [[nodiscard]] virtual bool replaceAt(int index, std::string text) = 0;
     virtual void clear() = 0;
 };
 
