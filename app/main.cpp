@@ -16,6 +16,7 @@
 #include "core/quicksave.h"
 #include "core/talk.h"
 #include "platform/qt/boxes.h"
+#include "platform/qt/logging.h"
 #include "platform/qt/number_format.h"
 #include "platform/qt/quicksave_file.h"
 #include "platform/qt/single_copy_lock.h"
@@ -129,6 +130,7 @@ int fail(const std::string& what) {
 }
 
 int run(int argc, char** argv) {
+    installLogSink();
 #if !defined(_WIN32)
     chooseUtf8CharacterType();
 #endif

@@ -143,13 +143,31 @@ struct LiveKeyboard {
 };
 
 // The platform's key output.
+// Where keys sent now go. Some desktops hold a program's keys until the user
+// has allowed it to type (a Wayland desktop asks in a dialog of its own), and
+// the user may refuse.
+enum class KeyPath : std::uint8_t {
+    Open,             // to the window with the focus
+    Checking,         // not known yet: ask again in a moment
+    AwaitingConsent,  // held until the user answers the desktop's question
+    Refused,          // the user refused: the desktop asks again at the next key
+};
+
 class KeyOutput {
 public:
     virtual ~KeyOutput() = default;
+    // Where keys sent now would go. `afresh` finds out again what the output
+    // found before (the user may have taken back a consent since); else it
+    // goes by what it found, and finds out only while it does not know.
+    // Outputs whose keys no desktop holds are always open.
+    virtual KeyPath keyPath(bool afresh) {
+        (void)afresh;
+        return KeyPath::Open;
+    }
     virtual std::unique_ptr<KeyboardLayout> readLayout() = 0;
     virtual LiveKeyboard liveState() = 0;
     // Sends one step; false when the system refused it (the input was blocked).
-    virtual bool send(const Step& step) = 0;
+    [[nodiscard]] virtual bool send(const Step& step) = 0;
     // Whether the system itself can leave the pause between two steps. Then
     // the later one goes out at once, through sendAfter(), and the program
     // need not wake up to send it. Nothing says so unless it can.
@@ -161,7 +179,7 @@ public:
     // Sends a step that the system plays `pauseMs` after the step sent before
     // it; only where keepsPauseBetween() said so. It may stay in a buffer until
     // the next send() or flush().
-    virtual bool sendAfter(const Step& step, int pauseMs) {
+    [[nodiscard]] virtual bool sendAfter(const Step& step, int pauseMs) {
         (void)pauseMs;
         return send(step);
     }
@@ -169,7 +187,7 @@ public:
     // Waits until the system has played every step sent so far; false when
     // it cannot be reached. Outputs that play each step as it is sent need
     // not wait.
-    virtual bool sync() { return true; }
+    [[nodiscard]] virtual bool sync() { return true; }
     // Whether someone else has changed the keyboard layout (its keymap, or
     // the group in use) since the last readLayout(): keys planned for the old
     // one would type other characters. Outputs whose keys do not depend on

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/keystrings.h"
+#include "core/log.h"
 
 namespace murmex {
 
@@ -78,6 +79,7 @@ void Player::notifyDone(bool typed) {
 
 void Player::begin(std::string text) {
     current_ = std::move(text);
+    refusedLast_ = false;
     LiveKeyboard live = output_.liveState();
     if (!live.heldModifiers.empty()) {
         // Give the user a moment to let go of a modifier before typing.
@@ -178,7 +180,7 @@ void Player::run() {
                 return;
             }
             if (!output_.sync()) {
-                ++blocked_;
+                refused("the system could not be reached");
                 releaseAll();
                 finishMessage(false);
                 return;
@@ -189,7 +191,7 @@ void Player::run() {
         if (step.kind != Step::Kind::Wait &&
             !(kept > 0 ? output_.sendAfter(step, kept) : output_.send(step))) {
             // The system refused the input: give this message up.
-            ++blocked_;
+            refused("the system refused a key");
             releaseAll();
             finishMessage(false);
             return;
@@ -250,6 +252,12 @@ void Player::windDown() {
     }
 }
 
+void Player::refused(const char* what) {
+    ++blocked_;
+    refusedLast_ = true;
+    logWarning(LogArea::Keys, std::string(what) + ": the message is given up");
+}
+
 void Player::giveUpMessage() {
     ++gated_;
     releaseAll();
@@ -275,10 +283,13 @@ void Player::finishMessage(bool typed) {
 }
 
 void Player::releaseAll() {
-    for (KeyCode key : std::set<KeyCode>(down_)) output_.send({Step::Kind::Up, key, 0, 0});
+    // Every one is tried, whatever the system refuses: it is the last word.
+    bool all = true;
+    for (KeyCode key : std::set<KeyCode>(down_)) all = output_.send({Step::Kind::Up, key, 0, 0}) && all;
     for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
-        output_.send({Step::Kind::UnicodeUp, 0, unit, 0});
-    for (KeyCode key : std::set<KeyCode>(bound_)) output_.send({Step::Kind::Unbind, key, 0, 0});
+        all = output_.send({Step::Kind::UnicodeUp, 0, unit, 0}) && all;
+    for (KeyCode key : std::set<KeyCode>(bound_)) all = output_.send({Step::Kind::Unbind, key, 0, 0}) && all;
+    if (!all) logWarning(LogArea::Keys, "the system refused to let go of a key or to take back a spare key");
     if (hotKeyDown_) {
         hotKeyDown_ = false;
         hotKeyUpAt_ = clock_.nowMs();

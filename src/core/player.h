@@ -48,6 +48,8 @@ public:
     }
     void setGate(std::function<bool()> mayType) override { gate_ = std::move(mayType); }
     bool masksHotKey() const override;
+    KeyPath keyPath(bool afresh) override { return output_.keyPath(afresh); }
+    bool refusedBySystem() const override { return refusedLast_; }
     void stop() override;
 
     // Stops at once: whatever is held goes up and every spare key is given back.
@@ -73,6 +75,8 @@ private:
     bool pressesLeft() const;
     // Lets go of every key at once and ends the message as not typed.
     void giveUpMessage();
+    // Counts and logs a message given up because the system refused it.
+    void refused(const char* what);
     // Ends the message here, as not typed: the rest of its steps give way to
     // the release of every key held and, once the target has had time to
     // read them, the give-back of every spare key.
@@ -107,6 +111,7 @@ private:
     bool hotKeyDown_ = false;
     std::int64_t hotKeyUpAt_ = INT64_MIN / 2;
     int blocked_ = 0;
+    bool refusedLast_ = false;
     int dropped_ = 0;
     int gated_ = 0;
     int layoutChanged_ = 0;

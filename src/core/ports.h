@@ -32,8 +32,8 @@ public:
         for (std::string& text : texts) append(std::move(text));
     }
     // Removing an item leaves no item current.
-    virtual bool removeAt(int index) = 0;
-    virtual bool replaceAt(int index, std::string text) = 0;
+    [[nodiscard]] virtual bool removeAt(int index) = 0;
+    [[nodiscard]] virtual bool replaceAt(int index, std::string text) = 0;
     virtual void clear() = 0;
 };
 
@@ -171,6 +171,14 @@ public:
     virtual void setGate(std::function<bool()> mayType) = 0;
     // True while a hot-key press may be one the typist made itself.
     virtual bool masksHotKey() const = 0;
+    // Whether the last message ended because the system refused its keys (a
+    // window of a program with higher rights has the focus, on Windows).
+    virtual bool refusedBySystem() const { return false; }
+    // Where its keys would go now (see KeyOutput::keyPath()).
+    virtual KeyPath keyPath(bool afresh) {
+        (void)afresh;
+        return KeyPath::Open;
+    }
     // Talking stopped: any waiting message is dropped, and the message being
     // typed finishes, unless it is longer than any chat line could be: that
     // one ends at its next key release, with every key let go.

@@ -135,6 +135,12 @@ void Talk::sendTick() {
 
 void Talk::messageDone(bool typed) {
     const std::optional<Sent> sent = std::exchange(sent_, std::nullopt);
+    if (talking_) {
+        if (!typed && p_.typist.refusedBySystem())
+            showCaption(kCaptionKeysRefused);
+        else if (typed && caption_ == kCaptionKeysRefused)
+            showCaption(kCaptionStarted);
+    }
     if (sent && typed) {
         if (sent->way != SendWay::OnlySelected) p_.list.select(sent->index);
         // A message that a stop let finish leaves the place of the next run alone.
@@ -152,18 +158,39 @@ bool Talk::mayType() {
     const Hold hold = holdFor();
     if (talking_) {
         switch (hold) {
-        case Hold::None: showCaption(kCaptionStarted); break;
+        case Hold::None:
+            // Said until a message goes out whole.
+            if (caption_ != kCaptionKeysRefused) showCaption(kCaptionStarted);
+            break;
         case Hold::OwnWindow: break;  // the user sees the window: it needs no word
         case Hold::NoWindow: showCaption(kCaptionWaitingForFocus); break;
         case Hold::NotReachable: showCaption(kCaptionWaitingForX11); break;
         case Hold::Keyboard: showCaption(kCaptionWaitingForKeyboard); break;
         case Hold::GameWindow: showCaption(kCaptionWaitingForGameWindow); break;
+        case Hold::PathChecking: break;  // known in a moment
+        case Hold::Consent: showCaption(kCaptionWaitingForConsent); break;
+        case Hold::Refused: showCaption(kCaptionConsentRefused); break;
         }
     }
     return hold == Hold::None;
 }
 
 Talk::Hold Talk::holdFor() {
+    Hold hold = focusHold();
+    if (hold != Hold::None) return hold;
+    // Asked last: finding out may send a key, into the window that may have it.
+    const bool afresh = pathRun_ != run_;
+    pathRun_ = run_;
+    switch (p_.typist.keyPath(afresh)) {
+    case KeyPath::Open: return Hold::None;
+    case KeyPath::Checking: return Hold::PathChecking;
+    case KeyPath::AwaitingConsent: return Hold::Consent;
+    case KeyPath::Refused: return Hold::Refused;
+    }
+    return Hold::None;
+}
+
+Talk::Hold Talk::focusHold() {
     // Typing into the program's own windows would put the message into a box
     // of its own, or close a dialog with its Enter.
     if (p_.window.programHasFocus()) return Hold::OwnWindow;

@@ -20,6 +20,16 @@ inline constexpr const char* kCaptionWaitingForX11 = "MRV - Waiting for an X11 w
 inline constexpr const char* kCaptionWaitingForFocus = "MRV - Waiting for a window with the focus";
 inline constexpr const char* kCaptionWaitingForKeyboard = "MRV - Waiting: another program holds the keyboard";
 inline constexpr const char* kCaptionWaitingForGameWindow = "MRV - Waiting for the game window";
+// A Wayland desktop that asks the user before it lets a program type (its
+// remote-interaction dialog): while it waits for the answer, and once the
+// user has refused (it asks again at the next message).
+// clang-format off
+inline constexpr const char* kCaptionWaitingForConsent = "MRV - Allow remote interaction in the desktop's dialog";
+inline constexpr const char* kCaptionConsentRefused = "MRV - Typing refused: allow remote interaction when the desktop asks again";
+// The system refused the keys (on Windows: the window with the focus is of a
+// program that runs with higher rights), until a message goes out whole.
+inline constexpr const char* kCaptionKeysRefused = "MRV - The keys were refused: run Murmex Pro with the game's rights";
+// clang-format on
 
 // Why talking may not start, as the box says it.
 inline constexpr const char* kRateNotNumber = "Message rate is not a valid number!";

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/log.h"
 #include "core/numbers.h"
 
 namespace murmex {
@@ -72,7 +73,9 @@ std::optional<std::string> Settings::readEntry(const char* entry) {
 }
 
 bool Settings::writeEntry(const char* entry, const std::string& value) {
-    return backend_.write(entry, entry, entry, value);
+    if (backend_.write(entry, entry, entry, value)) return true;
+    logWarning(LogArea::Settings, std::string("the setting ") + entry + " could not be written");
+    return false;
 }
 
 }  // namespace murmex

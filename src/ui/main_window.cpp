@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "core/list_commands.h"
+#include "platform/qt/logging.h"
 #include "platform/qt/quicksave_file.h"
 #include "ui/product.h"
 
@@ -52,7 +53,7 @@ void guarded(const char* what, F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        qWarning("Murmex Pro: %s failed: %s", what, e.what());
+        qCWarning(lcUi, "%s failed: %s", what, e.what());
     }
 }
 

@@ -234,6 +234,10 @@ public:
             if (done) done(false);
             return;
         }
+        if (refusing) {
+            if (done) done(false);
+            return;
+        }
         typed.push_back(text);
         busy = slow;
         if (!busy && done) done(true);
@@ -242,6 +246,11 @@ public:
     void setDoneHandler(std::function<void(bool)> handler) override { done = std::move(handler); }
     void setGate(std::function<bool()> mayType) override { gate = std::move(mayType); }
     bool masksHotKey() const override { return masking; }
+    bool refusedBySystem() const override { return refusing; }
+    KeyPath keyPath(bool afresh) override {
+        pathAsks.push_back(afresh);
+        return path;
+    }
     void stop() override { ++stops; }
     // The message being typed ends: whole, or stopped part way.
     void finish(bool whole = true) {
@@ -254,6 +263,9 @@ public:
     bool busy = false;
     bool masking = false;
     int stops = 0;
+    KeyPath path = KeyPath::Open;
+    bool refusing = false;       // every message ends refused by the system
+    std::vector<bool> pathAsks;  // whether each ask was afresh
     std::function<void(bool)> done;
     std::function<bool()> gate;
 };

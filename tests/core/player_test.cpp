@@ -187,6 +187,23 @@ TEST_P(PlayerBehaviourTest, GivesUpAMessageWhoseInputIsRefusedAndGoesOn) {
     EXPECT_EQ(text.find('d'), std::string::npos) << "the refused message stops there";
 }
 
+// Talking says so in its caption: the player tells a refusal from a message
+// that the gate held back or a stop cut.
+TEST_P(PlayerBehaviourTest, TellsWhetherTheLastMessageWasRefusedByTheSystem) {
+    std::vector<std::pair<bool, bool>> done;  // typed, refused
+    player.setDoneHandler([&](bool typed) { done.emplace_back(typed, player.refusedBySystem()); });
+    output.refuse(1);
+    player.typeMessage("ab");
+    runOut();
+    player.typeMessage("cd");
+    runOut();
+    bool open = false;
+    player.setGate([&] { return open; });
+    player.typeMessage("ef");
+    runOut();
+    EXPECT_EQ(done, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}, {false, false}}));
+}
+
 TEST_P(PlayerBehaviourTest, WaitsForTheUserToLetGoOfAModifier) {
     output.live().heldModifiers = {FakeLayout::kCtrl};
     player.typeMessage("hi");

@@ -21,4 +21,7 @@ text_of() {  # NAME
   text_waiting_for_focus=$(text_of CaptionWaitingForFocus)
   text_waiting_for_keyboard=$(text_of CaptionWaitingForKeyboard)
   text_waiting_for_game_window=$(text_of CaptionWaitingForGameWindow)
+  text_waiting_for_consent=$(text_of CaptionWaitingForConsent)
+  text_consent_refused=$(text_of CaptionConsentRefused)
+  text_keys_refused=$(text_of CaptionKeysRefused)
 }

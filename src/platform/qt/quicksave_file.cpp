@@ -1,5 +1,7 @@
 #include "platform/qt/quicksave_file.h"
 
+#include "platform/qt/logging.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -68,10 +70,10 @@ bool reachedThroughForeignLink(const QString& path) {
     const std::optional<QString> link = foreignLink(path);
     if (!link) return false;
     if (*link == QFileInfo(path).absoluteFilePath())
-        qWarning("Murmex Pro: %s is a link of another user's, and is not followed", qUtf8Printable(*link));
+        qCWarning(lcFiles, "%s is a link of another user's, and is not followed", qUtf8Printable(*link));
     else
-        qWarning("Murmex Pro: %s leads through %s, a link of another user's, and is not followed",
-                 qUtf8Printable(path), qUtf8Printable(*link));
+        qCWarning(lcFiles, "%s leads through %s, a link of another user's, and is not followed",
+                  qUtf8Printable(path), qUtf8Printable(*link));
     return true;
 }
 

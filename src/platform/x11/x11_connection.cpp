@@ -5,6 +5,8 @@
 #include <mutex>
 #include <set>
 
+#include "core/log.h"
+
 namespace murmex::x11 {
 namespace {
 
@@ -107,7 +109,9 @@ Connection::~Connection() {
 
 void Connection::onIoError(Display*, void* self) {
     // Returning marks the display dead; every later Xlib call on it does nothing.
-    static_cast<Connection*>(self)->broken_ = true;
+    auto* connection = static_cast<Connection*>(self);
+    if (!connection->broken_) logWarning(LogArea::X11, "the connection to the X display broke");
+    connection->broken_ = true;
 }
 
 std::vector<bool> Connection::keysDown() {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "core/log.h"
+
 namespace murmex {
 namespace {
 
@@ -63,8 +65,9 @@ QSettings* QSettingsBackend::settingsOf(const std::string& application) {
         file.isEmpty() ? QStringList() : QStringList{file, file + QStringLiteral(".lock")};
     for (const QString& path : files) {
         if (const std::optional<QString> why = unfitFile(path)) {
-            qWarning("Murmex Pro: the settings file %s is left alone: %s",
-                     qUtf8Printable(QDir::toNativeSeparators(path)), qUtf8Printable(*why));
+            logWarning(LogArea::Settings, ("the settings file " + QDir::toNativeSeparators(path) +
+                                           QStringLiteral(" is left alone: ") + *why)
+                                              .toStdString());
             return nullptr;
         }
     }
