@@ -30,6 +30,7 @@
 #include "engine/talk_engine.h"
 #include "platform/qt/boxes.h"
 #include "platform/qt/ending_signals.h"
+#include "platform/qt/logging.h"
 #include "platform/qt/number_format.h"
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
@@ -127,6 +128,7 @@ QStringList readMessages(const QString& path, QString* error) {
 }
 
 int run(int argc, char** argv) {
+    installLogSink();
     QApplication app(argc, argv);
     QApplication::setApplicationName("murmex-talkdemo");
 
