@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # End to end, the Debian package as a user installs it: cpack builds it from
 # the build folder; lintian, desktop-file-validate and appstreamcli find no
-# error in it; its files are listed; unpacked into a folder of its own, the
-# program runs from there as an ordinary user (not root, so that the folder
-# beside /usr/bin/murmex-pro cannot be written), keeps its quick-save file in
-# the user's data folder, and types into xterm.
+# error in it; its files are listed, and its copyright file holds LICENSE;
+# unpacked into a folder of its own, the program runs from there as an
+# ordinary user (not root, so that the folder beside /usr/bin/murmex-pro
+# cannot be written), keeps its quick-save file in the user's data folder,
+# and types into xterm.
 #   package_e2e.sh BUILD_DIR KEYS_DOWN
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -39,6 +40,10 @@ dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/murmex-pro.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.murmexpro.MurmexPro.metainfo.xml" >/dev/null ||
   fail "appstreamcli: $(appstreamcli validate --no-net "$root/usr/share/metainfo/"*.xml 2>&1)"
+# The licence is LICENSE, as the copyright file's License paragraph says it.
+license=$(awk '/^License:/ { on = 1; next } on && /^$/ { exit } on' "$root/usr/share/doc/murmex-pro/copyright" |
+          sed -e 's/^ //' -e 's/^\.$//')
+[ "$license" = "$(cat "$here/../../LICENSE")" ] || fail "the copyright file's licence is not LICENSE"
 
 # An ordinary user, with a home and a runtime folder of their own.
 chmod -R a+rX "$xs_dir"

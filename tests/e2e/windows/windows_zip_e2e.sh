@@ -3,6 +3,9 @@
 # a fresh folder and murmex-pro.exe runs from there in a fresh Wine prefix (no
 # DLL path of the build tree), on a private virtual display with a window
 # manager.
+#   - LICENSE.txt is the tree's LICENSE, and every licence file it names is
+#     there, Qt's LGPL and GPL among them, and where the source of the Qt
+#     DLLs is: the qt6-base version and the patch;
 #   - the main window comes with its title, the splash over it closes after 2 s;
 #   - quicksave.txt, put beside the exe in Windows-1252 with CR LF, is loaded
 #     with Ctrl+O; the rate is typed into the rate box; Settings sets the delay
@@ -46,6 +49,18 @@ fail() {
   echo "FAIL: $*"
   status=1
 }
+
+# The licence beside README.txt, every file and folder of "licenses" that
+# it names, Qt's LGPL and GPL texts, and where the Qt DLLs' source is.
+cmp -s "$app/LICENSE.txt" "$here/../../../LICENSE" || fail "the zip's LICENSE.txt is not the tree's LICENSE"
+mapfile -t named < <(grep -o '"licenses/[^"]*"' "$app/LICENSE.txt" | tr -d '"' | sort -u)
+for f in "${named[@]/#/$app/}" "$app/licenses/qt/LGPL-3.0-only.txt" "$app/licenses/qt/GPL-3.0-only.txt" \
+         "$app/licenses/qt/recipe/"*.patch; do
+  [ -e "$f" ] || fail "the zip holds no ${f#"$app/"}"
+done
+grep -q '^  qt6-base [0-9]' "$app/licenses/qt/SOURCE.txt" 2>/dev/null ||
+  fail "licenses/qt/SOURCE.txt names no version of qt6-base"
+
 shot() {  # NAME WINDOW
   import -window "$2" -frame "$work/screenshots/$1.png" 2>/dev/null || import -window root "$work/screenshots/$1.png"
 }
