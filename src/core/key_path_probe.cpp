@@ -4,8 +4,8 @@
 
 namespace murmex {
 
-void KeyPathProbe::startOver() {
-    if (state_ == State::Open) state_ = State::Unknown;
+void KeyPathProbe::startOver(std::int64_t nowMs) {
+    if (state_ == State::Open || (state_ == State::Out && answerWaitMs(nowMs) == 0)) state_ = State::Unknown;
 }
 
 void KeyPathProbe::keysHeld() {

@@ -22,9 +22,11 @@ public:
     static constexpr std::int64_t kAnswerMs = 250;
     enum class Via : std::uint8_t { System, Desktop };
 
-    // A new run of talking: the path is found out again (the user may have
-    // taken back a consent since), unless a probe is still out.
-    void startOver();
+    // A new run of talking, or the focus back from where keys could not go:
+    // the path is found out again (the user may have taken back a consent
+    // since; a probe held until the user answered may have gone to a window
+    // that never tells of it), unless a probe may still come back at once.
+    void startOver(std::int64_t nowMs);
     // Keys that went out on an open path did not come back in time: the
     // desktop holds them (the user has taken the consent back).
     void keysHeld();

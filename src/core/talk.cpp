@@ -177,10 +177,14 @@ bool Talk::mayType() {
 
 Talk::Hold Talk::holdFor() {
     Hold hold = focusHold();
+    if (hold == Hold::NoWindow || hold == Hold::NotReachable || hold == Hold::Keyboard) pathAfresh_ = true;
     if (hold != Hold::None) return hold;
-    // Asked last: finding out may send a key, into the window that may have it.
-    const bool afresh = pathRun_ != run_;
+    // Asked last: finding out may send a key, into the window that may have
+    // it. Afresh at a new run, and once the focus is back from where keys
+    // could not go (a key let through meanwhile went there).
+    const bool afresh = pathRun_ != run_ || pathAfresh_;
     pathRun_ = run_;
+    pathAfresh_ = false;
     switch (p_.typist.keyPath(afresh)) {
     case KeyPath::Open: return Hold::None;
     case KeyPath::Checking: return Hold::PathChecking;

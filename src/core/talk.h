@@ -120,8 +120,9 @@ private:
     const char* caption_ = nullptr;  // the caption last given while talking
     std::optional<Target> target_;
     std::optional<Sent> sent_;
-    int run_ = 0;      // counts the starts
-    int pathRun_ = 0;  // the run whose key path has been asked for
+    int run_ = 0;              // counts the starts
+    int pathRun_ = 0;          // the run whose key path has been asked for
+    bool pathAfresh_ = false;  // the focus was where keys could not go since
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

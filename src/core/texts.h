@@ -25,7 +25,7 @@ inline constexpr const char* kCaptionWaitingForGameWindow = "MRV - Waiting for t
 // user has refused (it asks again at the next message).
 // clang-format off
 inline constexpr const char* kCaptionWaitingForConsent = "MRV - Allow remote interaction in the desktop's dialog";
-inline constexpr const char* kCaptionConsentRefused = "MRV - Typing refused: allow remote interaction when the desktop asks again";
+inline constexpr const char* kCaptionConsentRefused = "MRV - Refused: allow remote interaction when asked again";
 // The system refused the keys (on Windows: the window with the focus is of a
 // program that runs with higher rights), until a message goes out whole.
 inline constexpr const char* kCaptionKeysRefused = "MRV - The keys were refused: run Murmex Pro with the game's rights";

@@ -74,10 +74,15 @@ TEST(KeyPathProbeTest, ThePathFollowsFromHowTheProbeCameBack) {
          10,
          KeyPath::Checking,
          true},
-        {"a new run while the desktop still asks: no second probe",
+        {"a new run while the desktop still asks: a new probe, in case the last one went astray",
          {{Event::Send, 0}, {Event::StartOver, 1000}},
          1000,
-         KeyPath::AwaitingConsent,
+         KeyPath::Checking,
+         true},
+        {"a new run while a probe may still come back at once: none more",
+         {{Event::Send, 0}, {Event::StartOver, 10}},
+         10,
+         KeyPath::Checking,
          false},
         {"keys held on an open path (consent taken back)",
          {{Event::Send, 0}, {Event::Answer, 5, Via::Desktop}, {Event::KeysHeld, 100}},
@@ -97,7 +102,7 @@ TEST(KeyPathProbeTest, ThePathFollowsFromHowTheProbeCameBack) {
             switch (e.kind) {
             case Event::Send: probe.probeSent(e.at); break;
             case Event::Answer: probe.answered(e.via, e.at); break;
-            case Event::StartOver: probe.startOver(); break;
+            case Event::StartOver: probe.startOver(e.at); break;
             case Event::KeysHeld: probe.keysHeld(); break;
             }
         }

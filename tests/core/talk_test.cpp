@@ -482,6 +482,12 @@ TEST_F(TalkTest, TheKeyPathIsAskedAfterTheFocusAndAfreshOncePerRun) {
     typist.path = KeyPath::Open;
     EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the first message, once allowed";
     EXPECT_EQ(typist.pathAsks, (std::vector<bool>{true, false, false}));
+    focus.focusOn(FocusLook::Kind::NotReachable);
+    ticks(1);
+    focus.focusOn(7);
+    ticks(2);
+    EXPECT_EQ(typist.pathAsks, (std::vector<bool>{true, false, false, true, false}))
+        << "afresh once the focus is back from a window keys cannot reach";
     talk.toggleTalking();
     start();
     ticks(1);

@@ -21,6 +21,19 @@ std::optional<std::string> classOf(Display* dpy, Window window) {
     return program;
 }
 
+// A window that only holds the focus for a window manager while it gives it
+// to no program: override-redirect, off the screen, with no program's name
+// (mutter's, whenever no X11 window has the focus: on a Wayland desktop while
+// a native window has it). Keys sent there reach no one, or, on a Wayland
+// desktop that passes X11 keys on, the native window.
+bool holdsFocusForNoOne(Display* dpy, Window window) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, window, &a) || !a.override_redirect) return false;
+    const int screenWidth = DisplayWidth(dpy, DefaultScreen(dpy));
+    const int screenHeight = DisplayHeight(dpy, DefaultScreen(dpy));
+    return a.x + a.width <= 0 || a.y + a.height <= 0 || a.x >= screenWidth || a.y >= screenHeight;
+}
+
 std::vector<Window> childrenOf(Display* dpy, Window window) {
     Window root = None;
     Window parent = None;
@@ -135,6 +148,11 @@ FocusLook X11FocusedWindow::look() {
             for (Window child : childrenOf(dpy, window)) next.push_back(child);
         }
         level = std::move(next);
+    }
+    if (holdsFocusForNoOne(dpy, path.back())) {
+        look.kind = onWayland_ ? FocusLook::Kind::NotReachable : FocusLook::Kind::NoWindow;
+        look.window = 0;
+        return look;
     }
     return look;  // a top-level that names no program
 }

@@ -204,7 +204,10 @@ KeyPath X11KeyOutput::keyPath(bool afresh) {
     Display* dpy = connection_->display();
     takeInQueued();
     takeAnswer();
-    if (afresh) probe_.startOver();
+    if (afresh) probe_.startOver(nowMs());
+    // Keys of the last message that have not come back: the desktop holds
+    // them (the user stopped the sharing), and asks again.
+    if (returns_->releaseOutLongerThan(kReturnWaitMs, nowMs())) probe_.keysHeld();
     // A second probe tells a refusal from a server that was only slow.
     for (int probes = 0; probes < 2 && !connection_->broken(); ++probes) {
         if (probe_.wantsProbe()) {
@@ -365,7 +368,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
             down_.insert(step.key);
         else
             down_.erase(step.key);
-        if (returns_) returns_->sent(step.key, press);
+        if (returns_) returns_->sent(step.key, press, nowMs());
         break;
     }
     case Step::Kind::Bind: {

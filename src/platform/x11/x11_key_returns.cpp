@@ -70,8 +70,10 @@ bool KeyReturns::takeIn(XEvent& event) {
     return true;
 }
 
-void KeyReturns::sent(KeyCode key, bool press) {
-    if (!press) ++releasesOut_[key];
+void KeyReturns::sent(KeyCode key, bool press, std::int64_t nowMs) {
+    if (press) return;
+    ++releasesOut_[key];
+    lastReleaseSentMs_ = nowMs;
 }
 
 bool KeyReturns::released(KeyCode key) const {

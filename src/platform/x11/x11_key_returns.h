@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,11 +32,15 @@ public:
     // key event, which nothing else needs.
     bool takeIn(XEvent& event);
 
-    // A key event went out.
-    void sent(KeyCode key, bool press);
+    // A key event went out at `nowMs`.
+    void sent(KeyCode key, bool press, std::int64_t nowMs);
     // Whether every release of the key that went out has come back.
     bool released(KeyCode key) const;
     bool allReleased() const;
+    // Whether a release has been out for longer than `ms`.
+    bool releaseOutLongerThan(std::int64_t ms, std::int64_t nowMs) const {
+        return !releasesOut_.empty() && nowMs - lastReleaseSentMs_ > ms;
+    }
 
     // A probe key went out: its press and release are looked for.
     void expect(KeyCode probe);
@@ -57,6 +62,7 @@ private:
 
     std::map<int, std::string> deviceNames_;  // by device id, asked once
     std::map<KeyCode, int> releasesOut_;      // releases sent, not back yet
+    std::int64_t lastReleaseSentMs_ = 0;
     std::optional<KeyCode> probe_;
     bool probeDown_ = false;
     std::optional<KeyPathProbe::Via> answer_;

@@ -33,6 +33,10 @@ TEST_F(X11FocusedWindowTest, NamesTheClientWindowWithTheFocusOrNoWindow) {
     const std::uint64_t frame = game.createWindow("", "");       // a window manager's frame ...
     const std::uint64_t client = game.createWindow("term", "XTerm", frame);  // ... around its client
     const std::uint64_t bare = game.createWindow("", "");
+    // A window manager's holder of the focus while no program has it (as
+    // mutter's), and a popup on the screen that names no program.
+    const std::uint64_t holder = game.createOverrideRedirectWindow(-100, -100);
+    const std::uint64_t popup = game.createOverrideRedirectWindow(10, 10);
     const struct {
         const char* what;
         std::function<void()> focus;
@@ -49,6 +53,9 @@ TEST_F(X11FocusedWindowTest, NamesTheClientWindowWithTheFocusOrNoWindow) {
         {"a client in a frame", [&] { game.setFocus(client); }, FocusLook::Kind::Window, client,
          "term\nXTerm"},
         {"a window that names no program", [&] { game.setFocus(bare); }, FocusLook::Kind::Window, bare, ""},
+        {"an off-screen holder of the focus", [&] { game.setFocus(holder); }, FocusLook::Kind::NoWindow, 0,
+         ""},
+        {"a popup on the screen", [&] { game.setFocus(popup); }, FocusLook::Kind::Window, popup, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

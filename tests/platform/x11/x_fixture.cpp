@@ -279,6 +279,16 @@ std::uint64_t XClient::createWindow(const std::string& instance, const std::stri
     return window;
 }
 
+std::uint64_t XClient::createOverrideRedirectWindow(int x, int y) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(dpy_, DefaultRootWindow(dpy_), x, y, 1, 1, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(dpy_, window);
+    sync();
+    return window;
+}
+
 void XClient::destroyWindow(std::uint64_t window) {
     XDestroyWindow(dpy_, window);
     sync();

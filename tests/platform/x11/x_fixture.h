@@ -97,6 +97,8 @@ public:
     // Windows of this client, as another program's: a mapped window inside
     // `parent` (0: the root window) with a WM_CLASS of instance and class,
     // none when `instance` is empty.
+    // A mapped override-redirect window of 1x1 at (x, y), naming no program.
+    std::uint64_t createOverrideRedirectWindow(int x, int y);
     std::uint64_t createWindow(const std::string& instance, const std::string& windowClass,
                                std::uint64_t parent = 0);
     void destroyWindow(std::uint64_t window);
