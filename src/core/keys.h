@@ -143,9 +143,27 @@ struct LiveKeyboard {
 };
 
 // The platform's key output.
+// Where keys sent now go. Some desktops hold a program's keys until the user
+// has allowed it to type (a Wayland desktop asks in a dialog of its own), and
+// the user may refuse.
+enum class KeyPath : std::uint8_t {
+    Open,             // to the window with the focus
+    Checking,         // not known yet: ask again in a moment
+    AwaitingConsent,  // held until the user answers the desktop's question
+    Refused,          // the user refused: the desktop asks again at the next key
+};
+
 class KeyOutput {
 public:
     virtual ~KeyOutput() = default;
+    // Where keys sent now would go. `afresh` finds out again what the output
+    // found before (the user may have taken back a consent since); else it
+    // goes by what it found, and finds out only while it does not know.
+    // Outputs whose keys no desktop holds are always open.
+    virtual KeyPath keyPath(bool afresh) {
+        (void)afresh;
+        return KeyPath::Open;
+    }
     virtual std::unique_ptr<KeyboardLayout> readLayout() = 0;
     virtual LiveKeyboard liveState() = 0;
     // Sends one step; false when the system refused it (the input was blocked).

@@ -48,6 +48,7 @@ public:
     }
     void setGate(std::function<bool()> mayType) override { gate_ = std::move(mayType); }
     bool masksHotKey() const override;
+    KeyPath keyPath(bool afresh) override { return output_.keyPath(afresh); }
     void stop() override;
 
     // Stops at once: whatever is held goes up and every spare key is given back.

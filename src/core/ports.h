@@ -171,6 +171,11 @@ public:
     virtual void setGate(std::function<bool()> mayType) = 0;
     // True while a hot-key press may be one the typist made itself.
     virtual bool masksHotKey() const = 0;
+    // Where its keys would go now (see KeyOutput::keyPath()).
+    virtual KeyPath keyPath(bool afresh) {
+        (void)afresh;
+        return KeyPath::Open;
+    }
     // Talking stopped: any waiting message is dropped, and the message being
     // typed finishes, unless it is longer than any chat line could be: that
     // one ends at its next key release, with every key let go.

@@ -158,12 +158,30 @@ bool Talk::mayType() {
         case Hold::NotReachable: showCaption(kCaptionWaitingForX11); break;
         case Hold::Keyboard: showCaption(kCaptionWaitingForKeyboard); break;
         case Hold::GameWindow: showCaption(kCaptionWaitingForGameWindow); break;
+        case Hold::PathChecking: break;  // known in a moment
+        case Hold::Consent: showCaption(kCaptionWaitingForConsent); break;
+        case Hold::Refused: showCaption(kCaptionConsentRefused); break;
         }
     }
     return hold == Hold::None;
 }
 
 Talk::Hold Talk::holdFor() {
+    Hold hold = focusHold();
+    if (hold != Hold::None) return hold;
+    // Asked last: finding out may send a key, into the window that may have it.
+    const bool afresh = pathRun_ != run_;
+    pathRun_ = run_;
+    switch (p_.typist.keyPath(afresh)) {
+    case KeyPath::Open: return Hold::None;
+    case KeyPath::Checking: return Hold::PathChecking;
+    case KeyPath::AwaitingConsent: return Hold::Consent;
+    case KeyPath::Refused: return Hold::Refused;
+    }
+    return Hold::None;
+}
+
+Talk::Hold Talk::focusHold() {
     // Typing into the program's own windows would put the message into a box
     // of its own, or close a dialog with its Enter.
     if (p_.window.programHasFocus()) return Hold::OwnWindow;

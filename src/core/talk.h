@@ -57,9 +57,12 @@ public:
     // Whether keys may go out now, asked by the typist right before each
     // part of a message. Not into the program's own windows, not while no
     // window has the focus or typing cannot reach it, not while another
-    // program holds the keyboard, and, while keepToGameWindow is on, only
-    // into the run's target. Said no to, the caption says why (until keys
-    // may go out again); the program's own windows need no word.
+    // program holds the keyboard, while keepToGameWindow is on only into the
+    // run's target, and not while the desktop holds the keys for the user's
+    // consent or the user has refused it (the first ask of a run finds out
+    // afresh). Said no to, the caption says why (until keys may go out
+    // again); the program's own windows, and a path still being found out,
+    // need no word.
     bool mayType();
     // The Tools item: on or off, the next message that can go out takes the
     // window in front as its target.
@@ -80,8 +83,20 @@ public:
     static int nextPeriod(double rateSeconds, float r, int delaySeconds);
 
 private:
-    enum class Hold : std::uint8_t { None, OwnWindow, NoWindow, NotReachable, Keyboard, GameWindow };
+    enum class Hold : std::uint8_t {
+        None,
+        OwnWindow,
+        NoWindow,
+        NotReachable,
+        Keyboard,
+        GameWindow,
+        PathChecking,
+        Consent,
+        Refused
+    };
     Hold holdFor();
+    // The holds of where the focus is.
+    Hold focusHold();
     void takeTarget(const FocusLook& focus);
     void messageDone(bool typed);
     void showCaption(const char* caption);
@@ -105,7 +120,8 @@ private:
     const char* caption_ = nullptr;  // the caption last given while talking
     std::optional<Target> target_;
     std::optional<Sent> sent_;
-    int run_ = 0;  // counts the starts
+    int run_ = 0;      // counts the starts
+    int pathRun_ = 0;  // the run whose key path has been asked for
     int sendPosition_ = 0;
     bool f12Latched_ = false;
 };

@@ -242,6 +242,10 @@ public:
     void setDoneHandler(std::function<void(bool)> handler) override { done = std::move(handler); }
     void setGate(std::function<bool()> mayType) override { gate = std::move(mayType); }
     bool masksHotKey() const override { return masking; }
+    KeyPath keyPath(bool afresh) override {
+        pathAsks.push_back(afresh);
+        return path;
+    }
     void stop() override { ++stops; }
     // The message being typed ends: whole, or stopped part way.
     void finish(bool whole = true) {
@@ -254,6 +258,8 @@ public:
     bool busy = false;
     bool masking = false;
     int stops = 0;
+    KeyPath path = KeyPath::Open;
+    std::vector<bool> pathAsks;  // whether each ask was afresh
     std::function<void(bool)> done;
     std::function<bool()> gate;
 };

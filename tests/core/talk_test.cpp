@@ -443,6 +443,10 @@ TEST_F(TalkTest, TicksThatCannotTypeUseUpNothingAndSayWhy) {
              window.own = {42};
          },
          kCaptionStarted},
+        {"the desktop asks the user", [&] { typist.path = KeyPath::AwaitingConsent; },
+         kCaptionWaitingForConsent},
+        {"the user refused", [&] { typist.path = KeyPath::Refused; }, kCaptionConsentRefused},
+        {"the path not known yet", [&] { typist.path = KeyPath::Checking; }, kCaptionStarted},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,11 +460,32 @@ TEST_F(TalkTest, TicksThatCannotTypeUseUpNothingAndSayWhy) {
         EXPECT_EQ(window.caption, c.caption);
         focus.focus = {};
         window.own.clear();
+        typist.path = KeyPath::Open;
         focus.focusOn(7);
         EXPECT_EQ(ticks(1), (std::vector<int>{1})) << "the place was kept";
         EXPECT_EQ(window.caption, "MRV - Started");
         talk.toggleTalking();
     }
+}
+
+// Finding out where keys go may send one: only into a window that may be
+// typed into, afresh at the first ask of each run (a consent may have been
+// taken back between runs), and again while held.
+TEST_F(TalkTest, TheKeyPathIsAskedAfterTheFocusAndAfreshOncePerRun) {
+    start();
+    focus.focusOn(FocusLook::Kind::NoWindow);
+    ticks(1);
+    EXPECT_TRUE(typist.pathAsks.empty()) << "not while no window may be typed into";
+    focus.focusOn(7);
+    typist.path = KeyPath::AwaitingConsent;
+    EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
+    typist.path = KeyPath::Open;
+    EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the first message, once allowed";
+    EXPECT_EQ(typist.pathAsks, (std::vector<bool>{true, false, false}));
+    talk.toggleTalking();
+    start();
+    ticks(1);
+    EXPECT_EQ(typist.pathAsks.back(), true) << "a new run asks afresh";
 }
 
 // The typist tells whether a message went out whole; only then does it count.

@@ -1,5 +1,8 @@
 #include "platform/x11/x11_key_output.h"
 
+#include <poll.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -11,6 +14,7 @@
 #include <X11/keysym.h>
 
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_key_returns.h"
 #include "platform/x11/x11_layout.h"
 
 namespace murmex {
@@ -101,6 +105,13 @@ struct X11KeyOutput::KeyboardNews {
 };
 
 constexpr std::chrono::milliseconds kRoundTripServes{10};
+// How long keys that the desktop passes on may take to come back from it.
+constexpr std::int64_t kReturnWaitMs = 500;
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::string* error) {
     auto connection = x11::Connection::open(display, true, error);
@@ -112,7 +123,17 @@ std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::strin
     XkbSelectEvents(dpy, XkbUseCoreKbd, events, events);
     const unsigned long state = XkbGroupStateMask | XkbModifierLockMask;
     XkbSelectEventDetails(dpy, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask, state);
-    return std::unique_ptr<X11KeyOutput>(new X11KeyOutput(std::move(connection)));
+    // Only Xwayland hands XTest keys to anyone else (the Wayland desktop).
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    const bool xwayland = XQueryExtension(dpy, "XWAYLAND", &opcode, &eventBase, &errorBase);
+    std::unique_ptr<X11KeyOutput> output(new X11KeyOutput(std::move(connection)));
+    if (xwayland) {
+        output->returns_ = x11::KeyReturns::listen(*output->connection_);
+        output->probeKey_ = static_cast<KeyCode>(XKeysymToKeycode(dpy, XK_Shift_L));
+    }
+    return output;
 }
 
 X11KeyOutput::X11KeyOutput(std::unique_ptr<x11::Connection> connection)
@@ -159,12 +180,91 @@ X11KeyOutput::~X11KeyOutput() {
     for (const auto& [key, pair] : bound_) bound.push_back(key);
     for (KeyCode key : bound) send({Step::Kind::Unbind, key, 0, 0});
     sync();
+    // Keys the desktop still holds are given back all the same.
+    for (KeyCode key : heldBack_) pendingMap_[key] = {0, 0};
+    heldBack_.clear();
+    sync();
 }
 
 bool X11KeyOutput::sync() {
     changeMapping();
-    if (!connection_->broken()) XSync(connection_->display(), False);
+    if (connection_->broken()) return false;
+    XSync(connection_->display(), False);
+    if (returns_ && !returns_->allReleased()) {
+        if (!waitFor(kReturnWaitMs, [this] { return returns_->allReleased(); })) probe_.keysHeld();
+        changeMapping();
+        XFlush(connection_->display());
+    }
     return !connection_->broken();
+}
+
+KeyPath X11KeyOutput::keyPath(bool afresh) {
+    if (!returns_ || probeKey_ == 0 || connection_->broken()) return KeyPath::Open;
+    Display* dpy = connection_->display();
+    takeInQueued();
+    takeAnswer();
+    if (afresh) probe_.startOver();
+    // A second probe tells a refusal from a server that was only slow.
+    for (int probes = 0; probes < 2 && !connection_->broken(); ++probes) {
+        if (probe_.wantsProbe()) {
+            // Not while the user holds a key: the probe's Shift would change it.
+            const std::vector<bool> down = connection_->keysDown();
+            if (std::find(down.begin(), down.end(), true) != down.end()) return KeyPath::Checking;
+            returns_->expect(probeKey_);
+            XTestFakeKeyEvent(dpy, probeKey_, True, 0);
+            XTestFakeKeyEvent(dpy, probeKey_, False, 0);
+            probe_.probeSent(nowMs());
+        }
+        if (const std::int64_t wait = probe_.answerWaitMs(nowMs()); wait > 0) {
+            waitFor(wait, [this] { return returns_->answer().has_value(); });
+            takeAnswer();
+        }
+        if (!probe_.wantsProbe()) break;
+    }
+    return probe_.path(nowMs());
+}
+
+void X11KeyOutput::takeAnswer() {
+    if (const std::optional<KeyPathProbe::Via> via = returns_->answer()) {
+        probe_.answered(*via, nowMs());
+        returns_->settle();
+    }
+}
+
+void X11KeyOutput::takeInQueued() {
+    if (connection_->broken()) return;
+    Display* dpy = connection_->display();
+    while (XEventsQueued(dpy, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        takeIn(event);
+    }
+}
+
+template <typename Done>
+bool X11KeyOutput::waitFor(std::int64_t ms, Done done) {
+    Display* dpy = connection_->display();
+    const std::int64_t until = nowMs() + ms;
+    XFlush(dpy);
+    for (;;) {
+        takeInQueued();
+        if (done()) return true;
+        const std::int64_t left = until - nowMs();
+        if (connection_->broken() || left <= 0) return false;
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
+void X11KeyOutput::giveBackReleased() {
+    for (auto it = heldBack_.begin(); it != heldBack_.end();) {
+        if (returns_->released(*it)) {
+            pendingMap_[*it] = {0, 0};
+            it = heldBack_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 std::unique_ptr<KeyboardLayout> X11KeyOutput::readLayout() {
@@ -249,6 +349,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
             down_.insert(step.key);
         else
             down_.erase(step.key);
+        if (returns_) returns_->sent(step.key, press);
         break;
     }
     case Step::Kind::Bind: {
@@ -258,6 +359,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
         const Pair pair{step.symbol, step.shiftedSymbol ? step.shiftedSymbol : step.symbol};
         pendingMap_[step.key] = pair;
         bound_[step.key] = pair;
+        heldBack_.erase(step.key);
         ours_.insert(step.key);
         return true;
     }
@@ -265,6 +367,13 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
         if (!connection_->isKeyCode(step.key)) return false;
         auto it = bound_.find(step.key);
         if (it == bound_.end()) return true;
+        if (returns_ && !returns_->released(step.key)) {
+            // Its release has yet to come back: the desktop may hold it, and
+            // the key press before it, which would then type nothing.
+            heldBack_.insert(step.key);
+            bound_.erase(it);
+            return true;
+        }
         // A keymap that someone else has loaded since has the key as it
         // wants it: only a key still bound as we bound it is given back.
         if (keymapChangedByOthers_ && !stillBound(step.key, it->second)) {
@@ -290,7 +399,8 @@ bool X11KeyOutput::stillBound(KeyCode key, const Pair& pair) {
     return same;
 }
 
-void X11KeyOutput::takeIn(const XEvent& event) {
+void X11KeyOutput::takeIn(XEvent& event) {
+    if (returns_ && returns_->takeIn(event)) return;
     KeyboardNews& news = *news_;
     // Whether the keys from `first` on, `count` of them, are all keys that we
     // bind: then the change is (most likely) one of ours.
@@ -384,15 +494,6 @@ bool X11KeyOutput::sameLayout(const XkbDescRec& xkb) const {
 
 bool X11KeyOutput::layoutChanged() {
     if (connection_->broken()) return false;
-    Display* dpy = connection_->display();
-    // What has come already, without waiting for the server.
-    auto takeInQueued = [&] {
-        while (XEventsQueued(dpy, QueuedAfterReading) > 0) {
-            XEvent event;
-            XNextEvent(dpy, &event);
-            takeIn(event);
-        }
-    };
     takeInQueued();
     if (layoutInDoubt_ && !layoutChanged_) {
         layoutInDoubt_ = false;
@@ -406,6 +507,7 @@ bool X11KeyOutput::layoutChanged() {
 }
 
 void X11KeyOutput::changeMapping() {
+    if (returns_) giveBackReleased();
     if (pendingMap_.empty() || connection_->broken()) return;
     Display* dpy = connection_->display();
     // One request for each run of neighbouring keycodes: the spare keys lie

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/key_path_probe.h"
 #include "core/keys.h"
 
 union _XEvent;
@@ -18,7 +19,8 @@ namespace murmex {
 
 namespace x11 {
 class Connection;
-}
+class KeyReturns;
+}  // namespace x11
 
 // Why the X display of $DISPLAY cannot be used (not set, or no server answers),
 // or nothing when it can. Opens a connection and closes it again.
@@ -34,6 +36,11 @@ public:
     X11KeyOutput(const X11KeyOutput&) = delete;
     X11KeyOutput& operator=(const X11KeyOutput&) = delete;
 
+    // On Xwayland, which may send XTest keys through the Wayland desktop and
+    // hold them there until the user allows it: from the keys that come
+    // back (see KeyPathProbe), after a probe of a Shift press and release
+    // that goes out only while no key is down. Elsewhere always open.
+    KeyPath keyPath(bool afresh) override;
     std::unique_ptr<KeyboardLayout> readLayout() override;
     LiveKeyboard liveState() override;
     // False when the step cannot be sent: the connection broke, the key is no
@@ -47,7 +54,9 @@ public:
     // Sends the keymap changes and key events still in the buffer.
     void flush() override;
     // Waits until the server has carried out every step sent so far (send only
-    // flushes them); false when the connection has broken.
+    // flushes them); false when the connection has broken. Where the desktop
+    // passes the keys on, also until they have come back from it, for a
+    // moment: keys it holds make the path unknown again.
     bool sync() override;
     // Told by the server's keyboard news: a change of the group, or of the
     // keymap that was not ours and leaves keys typing otherwise than when the
@@ -63,8 +72,18 @@ private:
     bool sendUnflushed(const Step& step, int delayMs);
     // Sends the bindings and give-backs kept since the last key event.
     void changeMapping();
-    // Takes in one piece of the server's keyboard news.
-    void takeIn(const _XEvent& event);
+    // Takes in one piece of the server's news of the keyboard (or of keys
+    // that came back).
+    void takeIn(_XEvent& event);
+    // Takes in what has come, without waiting for the server.
+    void takeInQueued();
+    // Takes in what comes until `done` or until the time is up.
+    template <typename Done>
+    bool waitFor(std::int64_t ms, Done done);
+    // Takes in the probe's answer, if it has come.
+    void takeAnswer();
+    // Gives back the keys whose unbinding waited for their release to come back.
+    void giveBackReleased();
     // A change of the keymap not of our own; `newLayout` when it is a new layout.
     void foreignKeymap(bool newLayout);
     // Whether every key of `xkb` types what it did when the layout was read,
@@ -82,6 +101,12 @@ private:
 
     std::unique_ptr<x11::Connection> connection_;
     std::unique_ptr<KeyboardNews> news_;
+    std::unique_ptr<x11::KeyReturns> returns_;  // on Xwayland only
+    KeyPathProbe probe_;
+    KeyCode probeKey_ = 0;
+    // Spare keys given back once their release has come back from the
+    // desktop: a key it still holds would type nothing without its binding.
+    std::set<KeyCode> heldBack_;
     std::set<KeyCode> down_;
     std::map<KeyCode, Pair> bound_;
     std::set<KeyCode> ours_;              // keys we have bound: news of changes to them is of our own
