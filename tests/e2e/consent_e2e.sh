@@ -16,13 +16,17 @@
 #           focus; after "Allow" the whole list is typed exactly from its
 #           first message, and no key is left down;
 #   again   a second run of the program on that desktop, which is not asked
-#           again: typed at once and exactly, and no caption of consent;
+#           again (Xwayland keeps the consent while it runs): typed at once
+#           and exactly, and no caption of consent; a native Wayland window
+#           that takes the focus gets nothing and uses up no message, and
+#           the caption says that talking waits for an X11 window;
 #   deny    a new desktop session, refused: nothing is typed, the caption
 #           says so, and at the next message the desktop asks again;
 #           allowed then, talking starts at the first message.
 # Elsewhere (an Xwayland without EI, as Debian 12's and 13's):
 #   classic the list is typed exactly with the caption "started", the
-#           desktop is never asked, and no key is left down.
+#           desktop is never asked, a native Wayland window with the focus
+#           gets nothing, and no key is left down.
 # Which device the display's raw key events come from is checked too, so
 # that no case can pass on the other path.
 #   consent_e2e.sh PROGRAM KEYS_DOWN RAW_KEYS
@@ -57,6 +61,7 @@ need java default-jdk
 need javac default-jdk
 need xdotool xdotool
 need xprop x11-utils
+need foot foot
 need setpriv util-linux
 # Debian's own Python, which its python3-* packages are for (a python3 found
 # first on the PATH may be another).
@@ -451,6 +456,41 @@ dialog_click() { desktop click 640 400; }
 allow() { desktop keys alt+i alt+s; }  # "Allow Remote Interaction", then "Share"
 deny() { desktop keys Escape; }
 
+# A native Wayland window (foot, running `cat`) takes the focus between two
+# messages. On GNOME the X focus then rests on a window of mutter's own that
+# no key sent the old way reaches, and that keys sent through the portal go
+# past, into the Wayland window: nothing may be typed anywhere, no message
+# may be used up, and the caption must say that talking waits for an X11
+# window. With the Java window focused again, the next message follows.
+native_window_interlude() {
+  local in_foot=$work/$session/foot-$run.txt before foot_pid
+  : >"$in_foot"
+  [ -z "$owner" ] || chown "$owner" "$in_foot"
+  before=$(lines)
+  # A message has just gone out, the next is a second away.
+  wait_lines $((before + 1)) 5 || { fail "$run: talking stopped after $before lines"; return 0; }
+  spawn "$work/$session/foot-$run.log" foot -T MurmexFootSink -- sh -c "stty -echo -icanon; exec cat >> '$in_foot'"
+  foot_pid=$pid
+  if ! wait_for 10 java_lost_focus; then
+    fail "$run: the native Wayland window did not take the focus:"
+    cat "$work/$session/foot-$run.log"
+    return 0
+  fi
+  before=$(lines)
+  caption_is "$text_waiting_for_x11" 5 ||
+    fail "$run: with a native Wayland window focused the caption is '$(caption)'"
+  sleep 2.5  # two more ticks
+  [ "$(lines)" = "$before" ] || fail "$run: lines arrived in the Java field while a native Wayland window had the focus"
+  [ ! -s "$in_foot" ] || fail "$run: the native Wayland window got keys: $(od -An -c "$in_foot" | head -3)"
+  kill "$foot_pid"
+  wait "$foot_pid" 2>/dev/null || true
+  activate "$java_win" || fail "$run: the Java window did not take the focus back from the native window"
+  caption_is "$text_started" 5 || fail "$run: with the Java window focused again the caption is '$(caption)'"
+}
+java_lost_focus() {
+  [ "$(run_as xdotool getactivewindow 2>/dev/null)" != "$java_win" ]
+}
+
 java_end() {
   local left
   kill -TERM "$java_pid"
@@ -470,7 +510,8 @@ if [ $mode = classic ]; then
   mark=$(raw_mark)
   press_f12
   caption_is "$text_started" 5 || fail "after F12 the caption is '$(caption)'"
-  wait_lines ${#messages[@]} 30 || fail "only $(lines) of ${#messages[@]} lines arrived"
+  native_window_interlude
+  wait_lines $((${#messages[@]} + 1)) 30 || fail "only $(lines) of ${#messages[@]} lines arrived"
   program_stop
   compare_with_table "$typed" || status=1
   [ "$(dialogs)" = 0 ] || fail "the desktop was asked for consent $(dialogs) times on a path with no portal"
@@ -525,7 +566,8 @@ before=$(lines)
 program_start again
 press_f12
 caption_is "$text_started" 5 || fail "again: after F12 the caption is '$(caption)'"
-wait_lines $((before + 3)) 10 || fail "again: only $(($(lines) - before)) lines arrived"
+native_window_interlude
+wait_lines $((before + 4)) 10 || fail "again: only $(($(lines) - before)) lines arrived"
 program_stop
 lines_from_start $((before + 1))
 [ "$(dialogs)" = 1 ] || fail "again: the desktop that allowed typing was asked $(($(dialogs) - 1)) times more"
@@ -560,11 +602,16 @@ presses_since "$mark"
 # typed the old way shows in the raw events, whether a window got it or not.
 old_way=$(xtest_typing_since "$mark" | tr '\n' ' ')
 [ -z "$old_way" ] || fail "after Deny keys went out the old way, through the $xtest_device: ${old_way:0:200}"
-caption_is "$text_waiting_for_consent" 5 || fail "with the dialog asking again the caption is '$(caption)'"
+# Either says what to do: answer the dialog, or allow it now that it asks.
+caption_consent() {
+  [ "$(caption)" = "$text_waiting_for_consent" ] || [ "$(caption)" = "$text_consent_refused" ]
+}
+wait_for 5 caption_consent || fail "with the dialog asking again the caption is '$(caption)'"
 [ "$(dialogs)" = 2 ] || fail "$(dialogs) dialogs, want 2: one a refusal and one asking again"
 dialog_click
 allow
 activate "$java_win" || fail "the Java window did not take the focus back after the dialog"
+caption_is "$text_started" 5 || fail "after Allow at the second asking the caption is '$(caption)'"
 wait_lines 3 15 || fail "after Allow at the second asking only $(lines) lines arrived"
 program_stop
 lines_from_start 1
