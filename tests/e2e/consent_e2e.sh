@@ -30,7 +30,11 @@
 # Which device the display's raw key events come from is checked too, so
 # that no case can pass on the other path.
 #   consent_e2e.sh PROGRAM KEYS_DOWN RAW_KEYS
-# With CONSENT_E2E_KEEP=DIR, every log of the run is left in DIR.
+# With CONSENT_E2E_KEEP=DIR, every log of the run is left in DIR. With
+# CONSENT_E2E_ANSWER_AFTER=SECONDS the first dialog waits that long for its
+# answer (3 s if not set). With CONSENT_E2E_SHOTS=DIR, pictures of the screen
+# go to DIR: the dialog, and the main window shown while it waits and once
+# refused (this needs PipeWire and GStreamer).
 # mutter refuses to run as root: as root, everything runs as the user nobody.
 set -euo pipefail
 program=$1
@@ -70,6 +74,14 @@ need_file $python python3
 $python -c 'import dbus' 2>/dev/null || missing+=("Python's dbus module (Debian package python3-dbus)")
 $python -c 'import gi; gi.require_version("GLib", "2.0"); from gi.repository import GLib' 2>/dev/null ||
   missing+=("Python's GLib bindings (Debian packages python3-gi gir1.2-glib-2.0)")
+answer_after=${CONSENT_E2E_ANSWER_AFTER:-3}
+shots=${CONSENT_E2E_SHOTS:-}
+if [ -n "$shots" ]; then
+  need pipewire pipewire
+  need pw-cli pipewire-bin
+  need wireplumber wireplumber
+  need gst-launch-1.0 gstreamer1.0-tools
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "FAIL: this test needs, and cannot find:"
   printf '  %s\n' "${missing[@]}"
@@ -247,6 +259,13 @@ desktop_start() {  # NAME
   portal_log=$dir/portal.log
   spawn "$portal_log" dbus-monitor --session "interface='org.freedesktop.impl.portal.RemoteDesktop'" \
     "interface='org.freedesktop.portal.Request'"
+
+  if [ -n "$shots" ]; then
+    # For mutter's screencasts, the pictures.
+    spawn "$dir/pipewire.log" pipewire
+    wait_for 10 test -S "$runtime/pipewire-0" || { echo "FAIL: PipeWire did not start:"; cat "$dir/pipewire.log"; exit 1; }
+    spawn "$dir/wireplumber.log" wireplumber
+  fi
 
   local wayland_display=murmex-consent-$$-$1
   spawn "$dir/mutter.log" mutter --headless --wayland --virtual-monitor 1280x720 --wayland-display "$wayland_display"
@@ -450,6 +469,21 @@ lines_from_start() {  # FROM
   echo "$run: lines typed: ${#got[@]}"
 }
 
+# A picture of the screen, as DIR/NAME.png, when pictures are asked for; with
+# SHOW, the main window is shown for it, and then minimised again (it would
+# take the clicks meant for the dialog) and the Java window has the focus.
+shot() {  # NAME [SHOW]
+  [ -n "$shots" ] || return 0
+  if [ -n "${2:-}" ]; then
+    activate "$main" || fail "the main window could not be shown"
+    sleep 1
+  fi
+  desktop shot "$work/$session/$1.png" && mkdir -p "$shots" && cp "$work/$session/$1.png" "$shots/"
+  [ -n "${2:-}" ] || return 0
+  run_as xdotool windowminimize "$main" || fail "the main window could not be minimised"
+  activate "$java_win" || fail "the Java window did not take the focus back"
+}
+
 # The dialog is centred on the 1280x720 monitor: a click into it gives it the
 # focus, as a person's would (GNOME Shell gives it the focus at once).
 dialog_click() { desktop click 640 400; }
@@ -476,11 +510,17 @@ native_window_interlude() {
     cat "$work/$session/foot-$run.log"
     return 0
   fi
+  sleep 0.3  # a message begun just before has gone out
   before=$(lines)
+  mark=$(raw_mark)
   caption_is "$text_waiting_for_x11" 5 ||
     fail "$run: with a native Wayland window focused the caption is '$(caption)'"
   sleep 2.5  # two more ticks
   [ "$(lines)" = "$before" ] || fail "$run: lines arrived in the Java field while a native Wayland window had the focus"
+  # Keys sent the old way reach no window now, and would use up messages
+  # unseen: the display's raw events show them.
+  [ -z "$(raw_since "$mark")" ] ||
+    fail "$run: keys were typed while a native Wayland window had the focus: $(presses_since "$mark" | tr -s ' \n' ' ')"
   [ ! -s "$in_foot" ] || fail "$run: the native Wayland window got keys: $(od -An -c "$in_foot" | head -3)"
   kill "$foot_pid"
   wait "$foot_pid" 2>/dev/null || true
@@ -539,6 +579,10 @@ sleep 0.5  # F12's release
 mark=$(raw_mark)
 kmark=$(key_mark)
 sleep 3  # three ticks of the program
+[ "$(caption)" = "$text_waiting_for_consent" ] || fail "while the dialog waited the caption became '$(caption)'"
+shot dialog
+shot waiting main
+[ "$answer_after" -le 3 ] || sleep $((answer_after - 3))
 [ "$(caption)" = "$text_waiting_for_consent" ] || fail "while the dialog waited the caption became '$(caption)'"
 dialog_click
 sleep 1.5
@@ -607,6 +651,8 @@ caption_consent() {
   [ "$(caption)" = "$text_waiting_for_consent" ] || [ "$(caption)" = "$text_consent_refused" ]
 }
 wait_for 5 caption_consent || fail "with the dialog asking again the caption is '$(caption)'"
+shot asking-again
+shot refused main
 [ "$(dialogs)" = 2 ] || fail "$(dialogs) dialogs, want 2: one a refusal and one asking again"
 dialog_click
 allow
