@@ -152,16 +152,21 @@ enum class KeyPath : std::uint8_t {
     AwaitingConsent,  // held until the user answers the desktop's question
     Refused,          // the user refused: the desktop asks again at the next key
 };
+// How far KeyOutput::keyPath() may go to know the path.
+enum class PathQuery : std::uint8_t {
+    Known,       // what is known now, without sending anything
+    Find,        // finds out while it does not know (may send a key)
+    FindAfresh,  // finds out again, also what it knew (the user may have
+                 // taken back a consent since)
+};
 
 class KeyOutput {
 public:
     virtual ~KeyOutput() = default;
-    // Where keys sent now would go. `afresh` finds out again what the output
-    // found before (the user may have taken back a consent since); else it
-    // goes by what it found, and finds out only while it does not know.
+    // Where keys sent now would go, found out as far as `query` lets it.
     // Outputs whose keys no desktop holds are always open.
-    virtual KeyPath keyPath(bool afresh) {
-        (void)afresh;
+    virtual KeyPath keyPath(PathQuery query) {
+        (void)query;
         return KeyPath::Open;
     }
     virtual std::unique_ptr<KeyboardLayout> readLayout() = 0;

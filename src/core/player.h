@@ -48,7 +48,7 @@ public:
     }
     void setGate(std::function<bool()> mayType) override { gate_ = std::move(mayType); }
     bool masksHotKey() const override;
-    KeyPath keyPath(bool afresh) override { return output_.keyPath(afresh); }
+    KeyPath keyPath(PathQuery query) override { return output_.keyPath(query); }
     bool refusedBySystem() const override { return refusedLast_; }
     void stop() override;
 

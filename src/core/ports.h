@@ -175,8 +175,8 @@ public:
     // window of a program with higher rights has the focus, on Windows).
     virtual bool refusedBySystem() const { return false; }
     // Where its keys would go now (see KeyOutput::keyPath()).
-    virtual KeyPath keyPath(bool afresh) {
-        (void)afresh;
+    virtual KeyPath keyPath(PathQuery query) {
+        (void)query;
         return KeyPath::Open;
     }
     // Talking stopped: any waiting message is dropped, and the message being

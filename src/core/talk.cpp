@@ -177,7 +177,16 @@ bool Talk::mayType() {
 
 Talk::Hold Talk::holdFor() {
     Hold hold = focusHold();
-    if (hold == Hold::NoWindow || hold == Hold::NotReachable || hold == Hold::Keyboard) pathAfresh_ = true;
+    if (hold == Hold::NoWindow || hold == Hold::NotReachable || hold == Hold::Keyboard) {
+        pathAfresh_ = true;
+        // While the desktop's question waits, answering it is what the user
+        // has to do: its dialog may have the focus itself.
+        switch (p_.typist.keyPath(PathQuery::Known)) {
+        case KeyPath::AwaitingConsent: return Hold::Consent;
+        case KeyPath::Refused: return Hold::Refused;
+        default: return hold;
+        }
+    }
     if (hold != Hold::None) return hold;
     // Asked last: finding out may send a key, into the window that may have
     // it. Afresh at a new run, and once the focus is back from where keys
@@ -185,7 +194,7 @@ Talk::Hold Talk::holdFor() {
     const bool afresh = pathRun_ != run_ || pathAfresh_;
     pathRun_ = run_;
     pathAfresh_ = false;
-    switch (p_.typist.keyPath(afresh)) {
+    switch (p_.typist.keyPath(afresh ? PathQuery::FindAfresh : PathQuery::Find)) {
     case KeyPath::Open: return Hold::None;
     case KeyPath::Checking: return Hold::PathChecking;
     case KeyPath::AwaitingConsent: return Hold::Consent;

@@ -247,8 +247,8 @@ public:
     void setGate(std::function<bool()> mayType) override { gate = std::move(mayType); }
     bool masksHotKey() const override { return masking; }
     bool refusedBySystem() const override { return refusing; }
-    KeyPath keyPath(bool afresh) override {
-        pathAsks.push_back(afresh);
+    KeyPath keyPath(PathQuery query) override {
+        pathAsks.push_back(query);
         return path;
     }
     void stop() override { ++stops; }
@@ -264,8 +264,8 @@ public:
     bool masking = false;
     int stops = 0;
     KeyPath path = KeyPath::Open;
-    bool refusing = false;       // every message ends refused by the system
-    std::vector<bool> pathAsks;  // whether each ask was afresh
+    bool refusing = false;  // every message ends refused by the system
+    std::vector<PathQuery> pathAsks;
     std::function<void(bool)> done;
     std::function<bool()> gate;
 };

@@ -470,28 +470,30 @@ TEST_F(TalkTest, TicksThatCannotTypeUseUpNothingAndSayWhy) {
 
 // Finding out where keys go may send one: only into a window that may be
 // typed into, afresh at the first ask of each run (a consent may have been
-// taken back between runs), and again while held.
-TEST_F(TalkTest, TheKeyPathIsAskedAfterTheFocusAndAfreshOncePerRun) {
+// taken back between runs) and once the focus is back from where keys could
+// not go. Elsewhere only what is known is asked: the desktop's question, if
+// it waits, is said even while its dialog has the focus.
+TEST_F(TalkTest, TheKeyPathIsFoundOutOnlyWhereKeysMayGoAndAfreshWhenTheyMayHaveGoneAstray) {
+    using Q = PathQuery;
     start();
     focus.focusOn(FocusLook::Kind::NoWindow);
     ticks(1);
-    EXPECT_TRUE(typist.pathAsks.empty()) << "not while no window may be typed into";
+    EXPECT_EQ(typist.pathAsks, (std::vector<Q>{Q::Known})) << "nothing sent while no window has the focus";
     focus.focusOn(7);
     typist.path = KeyPath::AwaitingConsent;
     EXPECT_EQ(ticks(2), (std::vector<int>{-1, -1}));
-    typist.path = KeyPath::Open;
-    EXPECT_EQ(ticks(1), (std::vector<int>{0})) << "the first message, once allowed";
-    EXPECT_EQ(typist.pathAsks, (std::vector<bool>{true, false, false}));
-    focus.focusOn(FocusLook::Kind::NotReachable);
+    focus.focusOn(FocusLook::Kind::NotReachable);  // the desktop's dialog
     ticks(1);
+    EXPECT_EQ(window.caption, kCaptionWaitingForConsent) << "what to do, not where the focus is";
     focus.focusOn(7);
-    ticks(2);
-    EXPECT_EQ(typist.pathAsks, (std::vector<bool>{true, false, false, true, false}))
-        << "afresh once the focus is back from a window keys cannot reach";
+    typist.path = KeyPath::Open;
+    EXPECT_EQ(ticks(2), (std::vector<int>{0, 1})) << "the first message, once allowed";
+    EXPECT_EQ(typist.pathAsks,
+              (std::vector<Q>{Q::Known, Q::FindAfresh, Q::Find, Q::Known, Q::FindAfresh, Q::Find}));
     talk.toggleTalking();
     start();
     ticks(1);
-    EXPECT_EQ(typist.pathAsks.back(), true) << "a new run asks afresh";
+    EXPECT_EQ(typist.pathAsks.back(), Q::FindAfresh) << "a new run asks afresh";
 }
 
 // Keys the system refuses (a game that runs with higher rights, on Windows)

@@ -199,17 +199,17 @@ bool X11KeyOutput::sync() {
     return !connection_->broken();
 }
 
-KeyPath X11KeyOutput::keyPath(bool afresh) {
+KeyPath X11KeyOutput::keyPath(PathQuery query) {
     if (!returns_ || probeKey_ == 0 || connection_->broken()) return KeyPath::Open;
     Display* dpy = connection_->display();
     takeInQueued();
     takeAnswer();
-    if (afresh) probe_.startOver(nowMs());
+    if (query == PathQuery::FindAfresh) probe_.startOver(nowMs());
     // Keys of the last message that have not come back: the desktop holds
     // them (the user stopped the sharing), and asks again.
     if (returns_->releaseOutLongerThan(kReturnWaitMs, nowMs())) probe_.keysHeld();
     // A second probe tells a refusal from a server that was only slow.
-    for (int probes = 0; probes < 2 && !connection_->broken(); ++probes) {
+    for (int probes = 0; query != PathQuery::Known && probes < 2 && !connection_->broken(); ++probes) {
         if (probe_.wantsProbe()) {
             // Not while the user holds a key: the probe's Shift would change it.
             const std::vector<bool> down = connection_->keysDown();

@@ -40,7 +40,7 @@ public:
     // hold them there until the user allows it: from the keys that come
     // back (see KeyPathProbe), after a probe of a Shift press and release
     // that goes out only while no key is down. Elsewhere always open.
-    KeyPath keyPath(bool afresh) override;
+    KeyPath keyPath(PathQuery query) override;
     std::unique_ptr<KeyboardLayout> readLayout() override;
     LiveKeyboard liveState() override;
     // False when the step cannot be sent: the connection broke, the key is no
