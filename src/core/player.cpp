@@ -197,15 +197,7 @@ void Player::run() {
             return;
         }
         kept = 0;
-        switch (step.kind) {
-        case Step::Kind::Down: down_.insert(step.key); break;
-        case Step::Kind::Up: down_.erase(step.key); break;
-        case Step::Kind::Bind: bound_.insert(step.key); break;
-        case Step::Kind::Unbind: bound_.erase(step.key); break;
-        case Step::Kind::UnicodeDown: unicodeDown_.insert(step.symbol); break;
-        case Step::Kind::UnicodeUp: unicodeDown_.erase(step.symbol); break;
-        case Step::Kind::Wait: break;
-        }
+        held_.takeIn(step);
         if (step.hotKey) {
             hotKeyDown_ = step.kind == Step::Kind::Down;
             // A step the output keeps back is played at its time in the schedule.
@@ -241,14 +233,14 @@ void Player::run() {
 void Player::windDown() {
     cut_ = true;
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
-    for (std::uint32_t unit : unicodeDown_)
-        steps_.push_back({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
-    for (KeyCode key : down_) steps_.push_back({Step::Kind::Up, key, 0, pacing_.keyGapMs});
-    if (!bound_.empty()) {
+    const std::vector<Step> releases = held_.releases(pacing_.keyGapMs);
+    steps_.insert(steps_.end(), releases.begin(), releases.end());
+    if (held_.anyBound()) {
         Step settle{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
         settle.afterPlayed = true;
         steps_.push_back(settle);
-        for (KeyCode key : bound_) steps_.push_back({Step::Kind::Unbind, key, 0, 0});
+        const std::vector<Step> giveBacks = held_.giveBacks();
+        steps_.insert(steps_.end(), giveBacks.begin(), giveBacks.end());
     }
 }
 
@@ -285,18 +277,14 @@ void Player::finishMessage(bool typed) {
 void Player::releaseAll() {
     // Every one is tried, whatever the system refuses: it is the last word.
     bool all = true;
-    for (KeyCode key : std::set<KeyCode>(down_)) all = output_.send({Step::Kind::Up, key, 0, 0}) && all;
-    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
-        all = output_.send({Step::Kind::UnicodeUp, 0, unit, 0}) && all;
-    for (KeyCode key : std::set<KeyCode>(bound_)) all = output_.send({Step::Kind::Unbind, key, 0, 0}) && all;
+    for (const Step& step : held_.releases()) all = output_.send(step) && all;
+    for (const Step& step : held_.giveBacks()) all = output_.send(step) && all;
     if (!all) logWarning(LogArea::Keys, "the system refused to let go of a key or to take back a spare key");
     if (hotKeyDown_) {
         hotKeyDown_ = false;
         hotKeyUpAt_ = clock_.nowMs();
     }
-    down_.clear();
-    unicodeDown_.clear();
-    bound_.clear();
+    held_.clear();
     output_.flush();
 }
 

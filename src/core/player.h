@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "core/held_keys.h"
 #include "core/planner.h"
 #include "core/ports.h"
 
@@ -105,9 +105,7 @@ private:
     std::int64_t due_ = 0;                   // when the next step is due
     std::int64_t playedAt_ = INT64_MIN / 2;  // when the output has played the last message
 
-    std::set<KeyCode> down_;
-    std::set<KeyCode> bound_;
-    std::set<std::uint32_t> unicodeDown_;
+    HeldKeys held_;  // by the steps that went out
     bool hotKeyDown_ = false;
     std::int64_t hotKeyUpAt_ = INT64_MIN / 2;
     int blocked_ = 0;
