@@ -27,18 +27,18 @@ void Player::typeMessage(const std::string& text) {
         waiting_ = text;
         // Only the output is still busy: the message starts once it has played
         // the last one.
-        if (!typing_ && !waitingForUser_) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
+        if (phase_ == Phase::Idle) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
         return;
     }
     begin(text);
 }
 
 bool Player::busy() const {
-    return typing_ || waitingForUser_ || clock_.nowMs() < playedAt_;
+    return phase_ != Phase::Idle || clock_.nowMs() < playedAt_;
 }
 
 bool Player::typing() const {
-    return typing_ || waitingForUser_ || waiting_.has_value();
+    return phase_ != Phase::Idle || waiting_.has_value();
 }
 
 bool Player::masksHotKey() const {
@@ -49,12 +49,13 @@ void Player::stop() {
     const bool wasTyping = typing();
     if (waiting_) ++dropped_;
     waiting_.reset();
-    if (typing_ && !cut_) {
+    if (phase_ == Phase::Typing) {
         // The time still to go, as planned: what the output was given ahead
-        // of it is played anyway.
+        // of it is played anyway. A message waiting for the user is typed
+        // whole once it starts; one that is being cut stays so.
         long left = 0;
         for (std::size_t i = next_; i < steps_.size(); ++i) left += steps_[i].pauseMs;
-        cutAtRelease_ = left > kStopCutMs;
+        if (left > kStopCutMs) phase_ = Phase::CuttingAtRelease;
     }
     if (wasTyping && !typing()) notifyDone(false);
 }
@@ -65,10 +66,7 @@ void Player::abort() {
     timer_.disable();
     steps_.clear();
     next_ = 0;
-    typing_ = false;
-    cutAtRelease_ = false;
-    cut_ = false;
-    waitingForUser_ = false;
+    phase_ = Phase::Idle;
     releaseAll();
     if (wasTyping) notifyDone(false);
 }
@@ -83,7 +81,7 @@ void Player::begin(std::string text) {
     LiveKeyboard live = output_.liveState();
     if (!live.heldModifiers.empty()) {
         // Give the user a moment to let go of a modifier before typing.
-        waitingForUser_ = true;
+        phase_ = Phase::WaitingForUser;
         userDeadline_ = clock_.nowMs() + kModifierWaitMs;
         schedule(kModifierPollMs);
         return;
@@ -92,14 +90,13 @@ void Player::begin(std::string text) {
 }
 
 void Player::plan(const LiveKeyboard& live) {
-    waitingForUser_ = false;
     PlanContext context;
     context.capsLockOn = live.capsLock;
     context.releaseFirst = live.heldModifiers;  // still held after the wait: released, never pressed again
     std::unique_ptr<KeyboardLayout> layout = output_.readLayout();
     steps_ = planKeys(messageKeyEvents(current_).events, *layout, context, pacing_);
     next_ = 0;
-    typing_ = true;
+    phase_ = Phase::Typing;
     due_ = clock_.nowMs();
     // Asked at the last moment before the first key, not when the message
     // was queued: the focus may have moved during the wait for the user.
@@ -111,15 +108,18 @@ void Player::plan(const LiveKeyboard& live) {
 }
 
 void Player::onTimer() {
-    if (waitingForUser_) {
+    switch (phase_) {
+    case Phase::WaitingForUser: {
         LiveKeyboard live = output_.liveState();
         if (!live.heldModifiers.empty() && clock_.nowMs() < userDeadline_) return;
         timer_.disable();
         plan(live);
         return;
     }
-    timer_.disable();
-    if (typing_) {
+    case Phase::Typing:
+    case Phase::CuttingAtRelease:
+    case Phase::WindingDown:
+        timer_.disable();
         // Each later part of a message is asked for again: a menu or a
         // screen locker may have taken the keyboard since the last one.
         // Once every key of it has been pressed the message has gone out,
@@ -131,15 +131,21 @@ void Player::onTimer() {
         }
         // Keys planned for a layout that someone has since switched would
         // type other characters: the rest of the message is left out.
-        if (!cut_ && pressesLeft() && output_.layoutChanged()) {
+        if (pressesLeft() && output_.layoutChanged()) {
             ++layoutChanged_;
             windDown();
         }
         run();
-    } else if (waiting_) {
-        std::string text = std::move(*waiting_);
-        waiting_.reset();
-        begin(std::move(text));
+        return;
+    case Phase::Idle:
+        // The output has played the last message: the queued one begins.
+        timer_.disable();
+        if (waiting_) {
+            std::string text = std::move(*waiting_);
+            waiting_.reset();
+            begin(std::move(text));
+        }
+        return;
     }
 }
 
@@ -168,7 +174,7 @@ void Player::run() {
             if (buffered) output.flush();
         }
     } flushOnReturn{output_, buffered};
-    while (typing_ && next_ < steps_.size()) {
+    while (sending() && next_ < steps_.size()) {
         const Step& step = steps_[next_++];
         if (step.afterPlayed) {
             // The pause counts from when the system has played what went
@@ -203,8 +209,8 @@ void Player::run() {
             // A step the output keeps back is played at its time in the schedule.
             if (!hotKeyDown_) hotKeyUpAt_ = std::max(clock_.nowMs(), due_);
         }
-        if (cutAtRelease_ && (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
-            cutAtRelease_ = false;
+        if (phase_ == Phase::CuttingAtRelease &&
+            (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
             windDown();
             continue;
         }
@@ -227,11 +233,11 @@ void Player::run() {
             }
         }
     }
-    if (typing_) finishMessage(!cut_);
+    if (sending()) finishMessage(phase_ != Phase::WindingDown);
 }
 
 void Player::windDown() {
-    cut_ = true;
+    phase_ = Phase::WindingDown;
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
     const std::vector<Step> releases = held_.releases(pacing_.keyGapMs);
     steps_.insert(steps_.end(), releases.begin(), releases.end());
@@ -257,9 +263,7 @@ void Player::giveUpMessage() {
 }
 
 void Player::finishMessage(bool typed) {
-    typing_ = false;
-    cutAtRelease_ = false;
-    cut_ = false;
+    phase_ = Phase::Idle;
     steps_.clear();
     next_ = 0;
     // Steps the output keeps back are still being played until then.
