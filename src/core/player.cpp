@@ -22,11 +22,13 @@ Player::~Player() {
 }
 
 void Player::typeMessage(const std::string& text) {
-    if (busy()) {
+    // A message still queued gives way to this one, even when the wake-up
+    // that was to begin it is late: newer messages never go first.
+    if (busy() || waiting_) {
         if (waiting_) ++dropped_;
         waiting_ = text;
-        // Only the output is still busy: the message starts once it has played
-        // the last one.
+        // No message in hand: this one starts once the output has played the
+        // last one (at the next wake-up, when that is late).
         if (phase_ == Phase::Idle) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
         return;
     }

@@ -450,6 +450,17 @@ TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {
     EXPECT_EQ(player.droppedMessages(), 0);
 }
 
+TEST_F(KeptPausesTest, AMessageTypedBeforeTheQueuedOneBeganTakesItsPlace) {
+    player.typeMessage("ab");
+    player.typeMessage("cd");  // queued until the output has played "ab"
+    // The output has played it, but the wake-up for "cd" comes late.
+    clock.now += playTime(planned("ab")) + 5;
+    player.typeMessage("ef");
+    runOut();
+    EXPECT_EQ(typed(), "ab\nef\n");
+    EXPECT_EQ(player.droppedMessages(), 1);
+}
+
 // A clock that has moved on by the next time it is read, as a real one can
 // between two reads of the same call.
 class MovingClock final : public Clock {
