@@ -6,7 +6,7 @@
 
 #include "core/keystrings.h"
 #include "fakes.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 
 namespace murmex {
 namespace {

@@ -15,8 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/recording/recording_key_output.h"
 #include "qt_support.h"
+#include "recording/recording_key_output.h"
 #include "ui/product.h"
 
 namespace murmex {

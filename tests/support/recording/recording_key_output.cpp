@@ -1,4 +1,4 @@
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 
 #include <algorithm>
 #include <set>
