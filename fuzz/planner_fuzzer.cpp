@@ -11,7 +11,8 @@
 #include "core/keystrings.h"
 #include "core/planner.h"
 #include "keystring_checks.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/balanced_steps.h"
+#include "recording/recording_key_output.h"
 
 using namespace murmex;
 

@@ -1,78 +1,11 @@
 #include "core/planner.h"
 
 #include <algorithm>
-#include <array>
+
+#include "core/held_keys.h"
 
 namespace murmex {
 namespace {
-
-// The keys held at one moment: a handful at most, so a flat list searched from
-// end to end beats a tree, and the first sixteen take no heap memory at all
-// (a message presses thousands of keys, and a tree allocates for each).
-template <typename T>
-class FewKeys {
-public:
-    FewKeys() = default;
-    template <typename It>
-    FewKeys(It begin, It end) {
-        for (; begin != end; ++begin) push(*begin);
-    }
-
-    bool contains(T key) const { return find(key) != kNone; }
-    bool insert(T key) {
-        if (contains(key)) return false;
-        push(key);
-        return true;
-    }
-    // Takes one copy of the key out; false when there was none.
-    bool erase(T key) {
-        const std::size_t at = find(key);
-        if (at == kNone) return false;
-        slot(at) = slot(size_ - 1);
-        if (size_ > kInline) more_.pop_back();
-        --size_;
-        return true;
-    }
-    bool empty() const { return size_ == 0; }
-    std::vector<T> items() const {
-        std::vector<T> all;
-        all.reserve(size_);
-        for (std::size_t i = 0; i < size_; ++i) all.push_back(slot(i));
-        return all;
-    }
-
-private:
-    static constexpr std::size_t kInline = 16;
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-    T& slot(std::size_t i) { return i < kInline ? inline_[i] : more_[i - kInline]; }
-    const T& slot(std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
-    std::size_t find(T key) const {
-        const auto inlineEnd = inline_.begin() + static_cast<std::ptrdiff_t>(std::min(size_, kInline));
-        const auto inInline = std::find(inline_.begin(), inlineEnd, key);
-        if (inInline != inlineEnd) return static_cast<std::size_t>(inInline - inline_.begin());
-        const auto inMore = std::find(more_.begin(), more_.end(), key);
-        return inMore != more_.end() ? kInline + static_cast<std::size_t>(inMore - more_.begin()) : kNone;
-    }
-    void push(T key) {
-        if (size_ < kInline)
-            inline_[size_] = key;
-        else
-            more_.push_back(key);
-        ++size_;
-    }
-
-    std::array<T, kInline> inline_{};
-    std::vector<T> more_;
-    std::size_t size_ = 0;
-};
-
-// Whether the pause after a step is one the system can play with it, in
-// order with the other key events (X11 does: XTest's delay).
-bool leftToTheSystem(const Step& s) {
-    return s.kind == Step::Kind::Down || s.kind == Step::Kind::Up || s.kind == Step::Kind::UnicodeDown ||
-           s.kind == Step::Kind::UnicodeUp;
-}
 
 class Planner {
 public:
@@ -122,9 +55,7 @@ public:
             }
         }
         // Anything still down (only a malformed event list leaves some) goes up.
-        std::vector<KeyCode> still = downs_.items();
-        std::sort(still.begin(), still.end());
-        for (KeyCode key : still) up(key, pacing_.modifierSettleMs);
+        for (KeyCode key : held_.keysDown()) up(key, pacing_.modifierSettleMs);
         giveBackSpares();
         if (caps) tap(caps->key, false);
         return std::move(steps_);
@@ -140,18 +71,18 @@ private:
     }
 
     void down(KeyCode key, int pause, bool hotKey = false) {
-        if (!downs_.insert(key)) return;  // already down: never pressed twice
-        emit({Step::Kind::Down, key, 0, pause, hotKey});
+        const Step step{Step::Kind::Down, key, 0, pause, hotKey};
+        if (held_.takeIn(step)) emit(step);  // else already down: never pressed twice
     }
 
     void up(KeyCode key, int pause, bool hotKey = false) {
-        if (!downs_.erase(key)) return;
-        emit({Step::Kind::Up, key, 0, pause, hotKey});
+        const Step step{Step::Kind::Up, key, 0, pause, hotKey};
+        if (held_.takeIn(step)) emit(step);
     }
 
     void tap(KeyCode key, bool hotKey) {
         // A key the string already holds is pressed anew: up, then down again.
-        bool wasDown = downs_.contains(key);
+        bool wasDown = held_.isDown(key);
         if (wasDown) up(key, pacing_.keyGapMs);
         down(key, pacing_.keyHoldMs, hotKey);
         up(key, pacing_.keyGapMs, hotKey);
@@ -186,7 +117,7 @@ private:
     void pressWithLevels(const KeyMapping& m, bool hotKey) {
         // Pressed for this key alone, released after it in the reverse order.
         auto hold = [&](KeyCode key) {
-            if (downs_.contains(key)) return;
+            if (held_.isDown(key)) return;
             down(key, pacing_.modifierSettleMs);
             extra_.push_back(key);
         };
@@ -271,7 +202,7 @@ private:
         // then the key gives its upper case, as a real key does.
         const bool holdShift = m.shift && !shiftHeldByString_;
         const KeyCode shift = layout_.modifierKey(Modifier::Shift);
-        if (holdShift && !downs_.contains(shift)) {
+        if (holdShift && !held_.isDown(shift)) {
             down(shift, pacing_.modifierSettleMs);
             tap(spares_[chosen], hotKey);
             slot.releasedAt = now_ - steps_.back().pauseMs;
@@ -397,8 +328,8 @@ private:
     std::vector<KeyMapping> mappings_;  // of each event; a key event's only
     std::vector<std::size_t> nextUse_;  // of each event that needs a spare key
     long now_ = 0;                      // the sum of the key events' pauses so far
-    FewKeys<KeyCode> downs_;
-    std::vector<KeyCode> extra_;  // modifiers held for the key being pressed; empty between keys
+    HeldKeys held_;                     // the keys down; spare keys are in slots_
+    std::vector<KeyCode> extra_;        // modifiers held for the key being pressed; empty between keys
     bool shiftHeldByString_ = false;
     std::vector<Step> steps_;
 };
@@ -408,54 +339,6 @@ private:
 std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLayout& layout,
                            const PlanContext& context, const Pacing& pacing) {
     return Planner(layout, pacing).run(events, context);
-}
-
-bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst, int settleMs) {
-    FewKeys<KeyCode> down;
-    FewKeys<KeyCode> bound;
-    FewKeys<std::uint32_t> unicodeDown;
-    FewKeys<KeyCode> mayRelease(releasedFirst.begin(), releasedFirst.end());
-    // Spare keys released since the last wait for the system to play
-    // everything, each with the time of its last release.
-    std::vector<std::pair<KeyCode, long>> unread;
-    long now = 0;
-    auto readBy = [&](KeyCode key) {
-        auto it = std::find_if(unread.begin(), unread.end(), [&](const auto& u) { return u.first == key; });
-        return it == unread.end() || now - it->second >= settleMs;
-    };
-    for (const Step& s : steps) {
-        switch (s.kind) {
-        case Step::Kind::Down:
-            if (!down.insert(s.key)) return false;
-            break;
-        case Step::Kind::Up:
-            if (!down.erase(s.key) && !mayRelease.erase(s.key)) return false;
-            if (bound.contains(s.key)) {
-                std::erase_if(unread, [&](const auto& u) { return u.first == s.key; });
-                unread.emplace_back(s.key, now);
-            }
-            break;
-        case Step::Kind::Bind:
-            // Never rebind a key that is down, or whose press may be unread.
-            if (down.contains(s.key) || !readBy(s.key)) return false;
-            bound.insert(s.key);
-            break;
-        case Step::Kind::Unbind:
-            if (down.contains(s.key) || !readBy(s.key) || !bound.erase(s.key)) return false;
-            break;
-        case Step::Kind::UnicodeDown:
-            if (!unicodeDown.insert(s.symbol)) return false;
-            break;
-        case Step::Kind::UnicodeUp:
-            if (!unicodeDown.erase(s.symbol)) return false;
-            break;
-        case Step::Kind::Wait: break;
-        }
-        // A wait from when the system has played every step is time the
-        // targets had too.
-        if (leftToTheSystem(s) || s.afterPlayed) now += s.pauseMs;
-    }
-    return down.empty() && bound.empty() && unicodeDown.empty();
 }
 
 }  // namespace murmex

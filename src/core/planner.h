@@ -32,14 +32,11 @@ struct PlanContext {
 std::vector<Step> planKeys(const std::vector<KeyEvent>& events, const KeyboardLayout& layout,
                            const PlanContext& context, const Pacing& pacing = kDefaultPacing);
 
-// True when the steps leave nothing held and nothing bound: every Down is
-// followed by its Up, every Bind by its Unbind, no key goes down twice, no
-// key goes up that was not down (the keys in `releasedFirst` excepted), and a
-// spare key pressed is bound anew or given back only once its target has had
-// `settleMs` to read it: that much time after its last release, of the key
-// events' own pauses and of the Waits counted from when the system had
-// played every step before them.
-bool isBalanced(const std::vector<Step>& steps, const std::vector<KeyCode>& releasedFirst = {},
-                int settleMs = kDefaultPacing.spareReleaseMs);
+// Whether the pause after a step is one the system can play with it, in
+// order with the other key events (X11 does: XTest's delay).
+inline bool leftToTheSystem(const Step& s) {
+    return s.kind == Step::Kind::Down || s.kind == Step::Kind::Up || s.kind == Step::Kind::UnicodeDown ||
+           s.kind == Step::Kind::UnicodeUp;
+}
 
 }  // namespace murmex

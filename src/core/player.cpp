@@ -22,23 +22,25 @@ Player::~Player() {
 }
 
 void Player::typeMessage(const std::string& text) {
-    if (busy()) {
+    // A message still queued gives way to this one, even when the wake-up
+    // that was to begin it is late: newer messages never go first.
+    if (busy() || waiting_) {
         if (waiting_) ++dropped_;
         waiting_ = text;
-        // Only the output is still busy: the message starts once it has played
-        // the last one.
-        if (!typing_ && !waitingForUser_) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
+        // No message in hand: this one starts once the output has played the
+        // last one (at the next wake-up, when that is late).
+        if (phase_ == Phase::Idle) schedule(static_cast<int>(playedAt_ - clock_.nowMs()));
         return;
     }
     begin(text);
 }
 
 bool Player::busy() const {
-    return typing_ || waitingForUser_ || clock_.nowMs() < playedAt_;
+    return phase_ != Phase::Idle || clock_.nowMs() < playedAt_;
 }
 
 bool Player::typing() const {
-    return typing_ || waitingForUser_ || waiting_.has_value();
+    return phase_ != Phase::Idle || waiting_.has_value();
 }
 
 bool Player::masksHotKey() const {
@@ -49,12 +51,13 @@ void Player::stop() {
     const bool wasTyping = typing();
     if (waiting_) ++dropped_;
     waiting_.reset();
-    if (typing_ && !cut_) {
+    if (phase_ == Phase::Typing) {
         // The time still to go, as planned: what the output was given ahead
-        // of it is played anyway.
+        // of it is played anyway. A message waiting for the user is typed
+        // whole once it starts; one that is being cut stays so.
         long left = 0;
         for (std::size_t i = next_; i < steps_.size(); ++i) left += steps_[i].pauseMs;
-        cutAtRelease_ = left > kStopCutMs;
+        if (left > kStopCutMs) phase_ = Phase::CuttingAtRelease;
     }
     if (wasTyping && !typing()) notifyDone(false);
 }
@@ -65,10 +68,7 @@ void Player::abort() {
     timer_.disable();
     steps_.clear();
     next_ = 0;
-    typing_ = false;
-    cutAtRelease_ = false;
-    cut_ = false;
-    waitingForUser_ = false;
+    phase_ = Phase::Idle;
     releaseAll();
     if (wasTyping) notifyDone(false);
 }
@@ -83,7 +83,7 @@ void Player::begin(std::string text) {
     LiveKeyboard live = output_.liveState();
     if (!live.heldModifiers.empty()) {
         // Give the user a moment to let go of a modifier before typing.
-        waitingForUser_ = true;
+        phase_ = Phase::WaitingForUser;
         userDeadline_ = clock_.nowMs() + kModifierWaitMs;
         schedule(kModifierPollMs);
         return;
@@ -92,14 +92,13 @@ void Player::begin(std::string text) {
 }
 
 void Player::plan(const LiveKeyboard& live) {
-    waitingForUser_ = false;
     PlanContext context;
     context.capsLockOn = live.capsLock;
     context.releaseFirst = live.heldModifiers;  // still held after the wait: released, never pressed again
     std::unique_ptr<KeyboardLayout> layout = output_.readLayout();
     steps_ = planKeys(messageKeyEvents(current_).events, *layout, context, pacing_);
     next_ = 0;
-    typing_ = true;
+    phase_ = Phase::Typing;
     due_ = clock_.nowMs();
     // Asked at the last moment before the first key, not when the message
     // was queued: the focus may have moved during the wait for the user.
@@ -111,15 +110,18 @@ void Player::plan(const LiveKeyboard& live) {
 }
 
 void Player::onTimer() {
-    if (waitingForUser_) {
+    switch (phase_) {
+    case Phase::WaitingForUser: {
         LiveKeyboard live = output_.liveState();
         if (!live.heldModifiers.empty() && clock_.nowMs() < userDeadline_) return;
         timer_.disable();
         plan(live);
         return;
     }
-    timer_.disable();
-    if (typing_) {
+    case Phase::Typing:
+    case Phase::CuttingAtRelease:
+    case Phase::WindingDown:
+        timer_.disable();
         // Each later part of a message is asked for again: a menu or a
         // screen locker may have taken the keyboard since the last one.
         // Once every key of it has been pressed the message has gone out,
@@ -131,15 +133,21 @@ void Player::onTimer() {
         }
         // Keys planned for a layout that someone has since switched would
         // type other characters: the rest of the message is left out.
-        if (!cut_ && pressesLeft() && output_.layoutChanged()) {
+        if (pressesLeft() && output_.layoutChanged()) {
             ++layoutChanged_;
             windDown();
         }
         run();
-    } else if (waiting_) {
-        std::string text = std::move(*waiting_);
-        waiting_.reset();
-        begin(std::move(text));
+        return;
+    case Phase::Idle:
+        // The output has played the last message: the queued one begins.
+        timer_.disable();
+        if (waiting_) {
+            std::string text = std::move(*waiting_);
+            waiting_.reset();
+            begin(std::move(text));
+        }
+        return;
     }
 }
 
@@ -168,7 +176,7 @@ void Player::run() {
             if (buffered) output.flush();
         }
     } flushOnReturn{output_, buffered};
-    while (typing_ && next_ < steps_.size()) {
+    while (sending() && next_ < steps_.size()) {
         const Step& step = steps_[next_++];
         if (step.afterPlayed) {
             // The pause counts from when the system has played what went
@@ -197,22 +205,14 @@ void Player::run() {
             return;
         }
         kept = 0;
-        switch (step.kind) {
-        case Step::Kind::Down: down_.insert(step.key); break;
-        case Step::Kind::Up: down_.erase(step.key); break;
-        case Step::Kind::Bind: bound_.insert(step.key); break;
-        case Step::Kind::Unbind: bound_.erase(step.key); break;
-        case Step::Kind::UnicodeDown: unicodeDown_.insert(step.symbol); break;
-        case Step::Kind::UnicodeUp: unicodeDown_.erase(step.symbol); break;
-        case Step::Kind::Wait: break;
-        }
+        held_.takeIn(step);
         if (step.hotKey) {
             hotKeyDown_ = step.kind == Step::Kind::Down;
             // A step the output keeps back is played at its time in the schedule.
             if (!hotKeyDown_) hotKeyUpAt_ = std::max(clock_.nowMs(), due_);
         }
-        if (cutAtRelease_ && (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
-            cutAtRelease_ = false;
+        if (phase_ == Phase::CuttingAtRelease &&
+            (step.kind == Step::Kind::Up || step.kind == Step::Kind::UnicodeUp)) {
             windDown();
             continue;
         }
@@ -235,20 +235,20 @@ void Player::run() {
             }
         }
     }
-    if (typing_) finishMessage(!cut_);
+    if (sending()) finishMessage(phase_ != Phase::WindingDown);
 }
 
 void Player::windDown() {
-    cut_ = true;
+    phase_ = Phase::WindingDown;
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
-    for (std::uint32_t unit : unicodeDown_)
-        steps_.push_back({Step::Kind::UnicodeUp, 0, unit, pacing_.keyGapMs});
-    for (KeyCode key : down_) steps_.push_back({Step::Kind::Up, key, 0, pacing_.keyGapMs});
-    if (!bound_.empty()) {
+    const std::vector<Step> releases = held_.releases(pacing_.keyGapMs);
+    steps_.insert(steps_.end(), releases.begin(), releases.end());
+    if (held_.anyBound()) {
         Step settle{Step::Kind::Wait, 0, 0, pacing_.spareReleaseMs};
         settle.afterPlayed = true;
         steps_.push_back(settle);
-        for (KeyCode key : bound_) steps_.push_back({Step::Kind::Unbind, key, 0, 0});
+        const std::vector<Step> giveBacks = held_.giveBacks();
+        steps_.insert(steps_.end(), giveBacks.begin(), giveBacks.end());
     }
 }
 
@@ -265,9 +265,7 @@ void Player::giveUpMessage() {
 }
 
 void Player::finishMessage(bool typed) {
-    typing_ = false;
-    cutAtRelease_ = false;
-    cut_ = false;
+    phase_ = Phase::Idle;
     steps_.clear();
     next_ = 0;
     // Steps the output keeps back are still being played until then.
@@ -285,18 +283,14 @@ void Player::finishMessage(bool typed) {
 void Player::releaseAll() {
     // Every one is tried, whatever the system refuses: it is the last word.
     bool all = true;
-    for (KeyCode key : std::set<KeyCode>(down_)) all = output_.send({Step::Kind::Up, key, 0, 0}) && all;
-    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
-        all = output_.send({Step::Kind::UnicodeUp, 0, unit, 0}) && all;
-    for (KeyCode key : std::set<KeyCode>(bound_)) all = output_.send({Step::Kind::Unbind, key, 0, 0}) && all;
+    for (const Step& step : held_.releases()) all = output_.send(step) && all;
+    for (const Step& step : held_.giveBacks()) all = output_.send(step) && all;
     if (!all) logWarning(LogArea::Keys, "the system refused to let go of a key or to take back a spare key");
     if (hotKeyDown_) {
         hotKeyDown_ = false;
         hotKeyUpAt_ = clock_.nowMs();
     }
-    down_.clear();
-    unicodeDown_.clear();
-    bound_.clear();
+    held_.clear();
     output_.flush();
 }
 

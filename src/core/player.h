@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "core/held_keys.h"
 #include "core/planner.h"
 #include "core/ports.h"
 
@@ -42,6 +42,9 @@ public:
     // Queues a message and its Enter. Messages never interleave; a message that
     // is still waiting when a newer one comes is dropped.
     void typeMessage(const std::string& text) override;
+    // From typeMessage() until every message given has been typed or
+    // dropped: one is in hand (waiting for the user or being typed) or
+    // queued. Talking goes by it.
     bool typing() const override;
     void setDoneHandler(std::function<void(bool typed)> handler) override {
         doneHandler_ = std::move(handler);
@@ -55,7 +58,9 @@ public:
     // Stops at once: whatever is held goes up and every spare key is given back.
     void abort();
 
-    // Typing, waiting for the user, or the output still playing what it was given.
+    // While a message is in hand, and after it until the output has played
+    // the steps it kept back: for waiting until the keys have reached the
+    // target. A queued message alone does not count, as it does for typing().
     bool busy() const;
     // Messages given up because the system refused their input.
     int blockedMessages() const { return blocked_; }
@@ -66,6 +71,23 @@ public:
     int layoutChangedMessages() const { return layoutChanged_; }
 
 private:
+    // What the player is doing with the message in hand. Every phase but
+    // Idle ends through finishMessage() (or abort()), and then the queued
+    // message, if any, begins.
+    enum class Phase : std::uint8_t {
+        Idle,            // no message in hand (the output may still play the last one)
+        WaitingForUser,  // until the user lets go of a modifier, or userDeadline_
+        Typing,          // sending steps_ from next_ on, to their schedule
+        // Stopped with more than kStopCutMs to go: typing on until the next
+        // key release, then winding down.
+        CuttingAtRelease,
+        // Cut short: what is left of steps_ lets go of every key held and
+        // gives back every spare key; the message ends as not typed.
+        WindingDown,
+    };
+    // Steps go out: Typing, CuttingAtRelease or WindingDown.
+    bool sending() const { return phase_ != Phase::Idle && phase_ != Phase::WaitingForUser; }
+
     void begin(std::string text);
     void plan(const LiveKeyboard& live);
     void onTimer();
@@ -77,10 +99,11 @@ private:
     void giveUpMessage();
     // Counts and logs a message given up because the system refused it.
     void refused(const char* what);
-    // Ends the message here, as not typed: the rest of its steps give way to
-    // the release of every key held and, once the target has had time to
-    // read them, the give-back of every spare key.
+    // Ends the message here, as not typed (WindingDown): the rest of its
+    // steps give way to the release of every key held and, once the target
+    // has had time to read them, the give-back of every spare key.
     void windDown();
+    // Any phase to Idle.
     void finishMessage(bool typed);
     void releaseAll();
     void notifyDone(bool typed);
@@ -93,21 +116,16 @@ private:
 
     std::function<void(bool typed)> doneHandler_;
     std::function<bool()> gate_;
-    std::optional<std::string> waiting_;
-    std::string current_;
-    bool typing_ = false;
-    bool cutAtRelease_ = false;  // stopped during a long message
-    bool cut_ = false;           // wound down: it ends as not typed
-    bool waitingForUser_ = false;
-    std::int64_t userDeadline_ = 0;
+    std::optional<std::string> waiting_;  // queued behind the message in hand
+    Phase phase_ = Phase::Idle;
+    std::string current_;            // the message in hand
+    std::int64_t userDeadline_ = 0;  // WaitingForUser: when the message goes all the same
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     std::int64_t due_ = 0;                   // when the next step is due
     std::int64_t playedAt_ = INT64_MIN / 2;  // when the output has played the last message
 
-    std::set<KeyCode> down_;
-    std::set<KeyCode> bound_;
-    std::set<std::uint32_t> unicodeDown_;
+    HeldKeys held_;  // by the steps that went out
     bool hotKeyDown_ = false;
     std::int64_t hotKeyUpAt_ = INT64_MIN / 2;
     int blocked_ = 0;

@@ -4,7 +4,7 @@
 
 #include "core/planner.h"
 #include "keystring_cases.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 
 namespace murmex {
 namespace {

@@ -6,7 +6,8 @@
 
 #include "core/keystrings.h"
 #include "keystring_cases.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/balanced_steps.h"
+#include "recording/recording_key_output.h"
 
 namespace murmex {
 namespace {

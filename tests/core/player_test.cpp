@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/keystrings.h"
 #include "fakes.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 
 namespace murmex {
 namespace {
@@ -12,8 +14,8 @@ namespace {
 using testing::FakeClock;
 using testing::FakeTimer;
 
-class PlayerTest : public ::testing::Test {
-protected:
+// A player over a recording output, on a timer and a clock of the test's.
+struct PlayerRig {
     // Lets the pacing timer run until the player has nothing more to do.
     void runOut(int maxEvents = 100000) {
         for (int i = 0; i < maxEvents && timer.isEnabled(); ++i) {
@@ -37,6 +39,8 @@ protected:
     FakeClock clock;
     Player player{output, timer, clock};
 };
+
+class PlayerTest : public ::testing::Test, public PlayerRig {};
 
 // What the player does, on an output that waits for every pause on the
 // timer and on one that is handed the pauses between key events to keep
@@ -146,6 +150,23 @@ TEST_P(PlayerBehaviourTest, ALayoutChangePartWayEndsTheMessageAsNotTyped) {
     runOut();
     EXPECT_EQ(simulateTyping(output.steps(), FakeLayout::german()), "zy\n");
     EXPECT_EQ(done, (std::vector<bool>{false, true}));
+
+    // A message queued behind the one cut short begins once that has wound
+    // down, on the new layout; typing() turns false once, after it.
+    clock.now += 1'000;  // the output has played "zy"
+    player.typeMessage(message);
+    player.typeMessage("zy");
+    runFor(20);
+    output.changeLayout(FakeLayout::us());
+    const std::size_t cutAt = output.steps().size();
+    runOut();
+    EXPECT_EQ(done, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(player.layoutChangedMessages(), 2);
+    const std::string after =
+        simulateTyping({output.steps().begin() + static_cast<std::ptrdiff_t>(cutAt), output.steps().end()},
+                       FakeLayout::us());
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after.substr(after.size() - 3), "zy\n");
 }
 
 TEST_P(PlayerBehaviourTest, AbortReleasesEverythingAtOnce) {
@@ -159,6 +180,97 @@ TEST_P(PlayerBehaviourTest, AbortReleasesEverythingAtOnce) {
     EXPECT_TRUE(output.keysBound().empty());
     EXPECT_FALSE(timer.isEnabled());
     EXPECT_FALSE(player.busy());
+}
+
+// Whatever phase a message is in when a stop or an abort comes, it ends once,
+// with nothing left held or bound and nothing more typed than it says.
+TEST_P(PlayerBehaviourTest, AStopOrAnAbortEndsAMessageInAnyPhaseOnce) {
+    std::string longMessage;
+    for (int i = 0; i < 40; ++i) longMessage += "+(ab)жé ";
+    // The user holds Ctrl when the message comes, and a second one may be
+    // queued behind it.
+    auto heldCtrl = [](bool queue) {
+        return [queue](PlayerRig& t) {
+            t.output.live().heldModifiers = {FakeLayout::kCtrl};
+            t.player.typeMessage("hi");
+            if (queue) t.player.typeMessage("queued");
+            t.runFor(50);
+        };
+    };
+    // The layout changes while spare keys are bound: the release of what is
+    // held goes out at the next wake-up, the give-back after the target has
+    // had time to read it.
+    auto layoutChange = [&](bool queue) {
+        return [queue, &longMessage](PlayerRig& t) {
+            t.player.typeMessage(longMessage);
+            if (queue) t.player.typeMessage("queued");
+            while (t.output.keysBound().empty() && t.timer.isEnabled()) t.runFor(1);
+            t.output.changeLayout(FakeLayout::us());
+            t.runFor(1);
+            ASSERT_FALSE(t.output.keysBound().empty()) << "given back only once the target has read them";
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(PlayerRig&)> into;  // brings the message into the phase
+        bool abort;                            // else stop
+        std::vector<bool> done;
+        std::string typed;  // what the end of it is; "*" for a cut piece of longMessage
+    } cases[] = {
+        {"waiting for the user, stopped: typed whole once the user lets go",
+         heldCtrl(true),
+         false,
+         {true},
+         "hi\n"},
+        {"waiting for the user, aborted", heldCtrl(false), true, {false}, ""},
+        {"being cut at its next release, aborted",
+         [&](PlayerRig& t) {
+             t.player.typeMessage(longMessage);
+             t.runFor(40);
+             t.player.stop();
+         },
+         true,
+         {false},
+         "*"},
+        {"winding down, aborted before its spare keys are given back",
+         layoutChange(false),
+         true,
+         {false},
+         "*"},
+        {"winding down, stopped: the queued message is dropped", layoutChange(true), false, {false}, "*"},
+    };
+    for (const auto& c : cases) {
+        PlayerRig t;
+        if (GetParam()) t.output.keepPauses();
+        std::vector<bool> done;
+        t.player.setDoneHandler([&](bool typed) { done.push_back(typed); });
+        c.into(t);
+        ASSERT_TRUE(t.player.typing()) << c.what;
+        ASSERT_TRUE(done.empty()) << c.what;
+        t.output.live().heldModifiers.clear();
+        if (c.abort) {
+            t.player.abort();
+            EXPECT_TRUE(t.output.keysDown().empty()) << c.what << ": let go at once";
+            EXPECT_TRUE(t.output.keysBound().empty()) << c.what << ": given back at once";
+        } else {
+            t.player.stop();
+        }
+        t.runOut();
+        t.clock.now += 10'000;
+        t.timer.fire();
+        EXPECT_EQ(done, c.done) << c.what;
+        EXPECT_FALSE(t.player.typing()) << c.what;
+        EXPECT_FALSE(t.player.busy()) << c.what;
+        EXPECT_TRUE(t.output.keysDown().empty()) << c.what;
+        EXPECT_TRUE(t.output.keysBound().empty()) << c.what;
+        const std::string typed = t.typed();
+        if (c.typed == "*") {
+            EXPECT_LT(typed.size(), longMessage.size()) << c.what;
+            EXPECT_EQ(typed.find('\n'), std::string::npos) << c.what << ": no Enter";
+        } else {
+            EXPECT_EQ(typed, c.typed) << c.what;
+        }
+    }
 }
 
 TEST_P(PlayerBehaviourTest, DestroyingThePlayerReleasesWhatItHolds) {
@@ -336,6 +448,17 @@ TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {
     EXPECT_GT(output.steps().size(), first);
     EXPECT_EQ(typed(), "ab\ncd\n");
     EXPECT_EQ(player.droppedMessages(), 0);
+}
+
+TEST_F(KeptPausesTest, AMessageTypedBeforeTheQueuedOneBeganTakesItsPlace) {
+    player.typeMessage("ab");
+    player.typeMessage("cd");  // queued until the output has played "ab"
+    // The output has played it, but the wake-up for "cd" comes late.
+    clock.now += playTime(planned("ab")) + 5;
+    player.typeMessage("ef");
+    runOut();
+    EXPECT_EQ(typed(), "ab\nef\n");
+    EXPECT_EQ(player.droppedMessages(), 1);
 }
 
 // A clock that has moved on by the next time it is read, as a real one can

@@ -6,7 +6,7 @@
 
 #include "core/player.h"
 #include "fakes.h"
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 #include "send_way_print.h"
 
 namespace murmex {

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/recording/recording_key_output.h"
 #include "qt_support.h"
+#include "recording/recording_key_output.h"
 #include "ui/product.h"
 
 namespace murmex {

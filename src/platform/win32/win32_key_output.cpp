@@ -22,9 +22,7 @@ std::unique_ptr<Win32KeyOutput> Win32KeyOutput::open(const char*, std::string*) 
 }
 
 Win32KeyOutput::~Win32KeyOutput() {
-    for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
-    for (std::uint32_t unit : std::set<std::uint32_t>(unicodeDown_))
-        send({Step::Kind::UnicodeUp, 0, unit, 0});
+    for (const Step& step : held_.releases()) send(step);
 }
 
 std::unique_ptr<KeyboardLayout> Win32KeyOutput::readLayout() {
@@ -60,13 +58,7 @@ bool Win32KeyOutput::send(const Step& step) {
         break;
     }
     if (SendInput(1, &input, sizeof(INPUT)) != 1) return false;
-    switch (step.kind) {
-    case Step::Kind::Down: down_.insert(step.key); break;
-    case Step::Kind::Up: down_.erase(step.key); break;
-    case Step::Kind::UnicodeDown: unicodeDown_.insert(step.symbol); break;
-    case Step::Kind::UnicodeUp: unicodeDown_.erase(step.symbol); break;
-    default: break;
-    }
+    held_.takeIn(step);
     return true;
 }
 

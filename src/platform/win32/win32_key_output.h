@@ -2,11 +2,10 @@
 // of the window the user is typing into.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 
+#include "core/held_keys.h"
 #include "core/keys.h"
 
 namespace murmex {
@@ -33,8 +32,7 @@ public:
     bool send(const Step& step) override;
 
 private:
-    std::set<KeyCode> down_;
-    std::set<std::uint32_t> unicodeDown_;
+    HeldKeys held_;  // the keys and characters down
 };
 
 }  // namespace murmex

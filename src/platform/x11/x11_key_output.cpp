@@ -176,7 +176,7 @@ bool X11KeyOutput::catchUp(bool roundTrip) {
 }
 
 X11KeyOutput::~X11KeyOutput() {
-    for (KeyCode key : std::set<KeyCode>(down_)) send({Step::Kind::Up, key, 0, 0});
+    for (const Step& step : held_.releases()) send(step);
     std::vector<KeyCode> bound;
     for (const auto& [key, pair] : bound_) bound.push_back(key);
     for (KeyCode key : bound) send({Step::Kind::Unbind, key, 0, 0});
@@ -364,10 +364,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
         bool press = step.kind == Step::Kind::Down;
         if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, static_cast<unsigned long>(delayMs)))
             return false;
-        if (press)
-            down_.insert(step.key);
-        else
-            down_.erase(step.key);
+        held_.takeIn(step);
         if (returns_) returns_->sent(step.key, press, nowMs());
         break;
     }

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/held_keys.h"
 #include "core/key_path_probe.h"
 #include "core/keys.h"
 
@@ -108,7 +109,7 @@ private:
     // Spare keys given back once their release has come back from the
     // desktop: a key it still holds would type nothing without its binding.
     std::set<KeyCode> heldBack_;
-    std::set<KeyCode> down_;
+    HeldKeys held_;  // the keys down; the spare keys bound are in bound_
     std::map<KeyCode, Pair> bound_;
     std::set<KeyCode> ours_;              // keys we have bound: news of changes to them is of our own
     bool layoutChanged_ = false;          // by others, since the layout was read

@@ -1,9 +1,10 @@
-#include "platform/recording/recording_key_output.h"
+#include "recording/recording_key_output.h"
 
 #include <algorithm>
 #include <set>
 #include <string_view>
 
+#include "core/held_keys.h"
 #include "core/utf8.h"
 
 namespace murmex {
@@ -190,22 +191,18 @@ bool RecordingKeyOutput::sendAfter(const Step& step, int pauseMs) {
     return true;
 }
 
+HeldKeys RecordingKeyOutput::held() const {
+    HeldKeys held;
+    for (const Step& s : steps_) held.takeIn(s);
+    return held;
+}
+
 std::vector<KeyCode> RecordingKeyOutput::keysDown() const {
-    std::set<KeyCode> down;
-    for (const Step& s : steps_) {
-        if (s.kind == Step::Kind::Down) down.insert(s.key);
-        if (s.kind == Step::Kind::Up) down.erase(s.key);
-    }
-    return {down.begin(), down.end()};
+    return held().keysDown();
 }
 
 std::vector<KeyCode> RecordingKeyOutput::keysBound() const {
-    std::set<KeyCode> bound;
-    for (const Step& s : steps_) {
-        if (s.kind == Step::Kind::Bind) bound.insert(s.key);
-        if (s.kind == Step::Kind::Unbind) bound.erase(s.key);
-    }
-    return {bound.begin(), bound.end()};
+    return held().keysBound();
 }
 
 std::string simulateTyping(const std::vector<Step>& steps, const FakeLayout& layout, bool capsLockOn) {

@@ -13,6 +13,8 @@
 
 namespace murmex {
 
+class HeldKeys;
+
 class FakeLayout final : public KeyboardLayout {
 public:
     struct CharKey {
@@ -101,6 +103,8 @@ public:
     std::vector<KeyCode> keysBound() const;
 
 private:
+    HeldKeys held() const;
+
     FakeLayout layout_;
     LiveKeyboard live_;
     std::vector<Step> steps_;
