@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fakes.h"
-#include "platform/recording/recording_key_output.h"
 #include "qt_support.h"
+#include "recording/recording_key_output.h"
 
 namespace murmex {
 namespace {
