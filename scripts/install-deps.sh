@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Murmex Pro
-# needs, on Debian 12 and Debian 13 alike (every name here is the same on
-# both). Safe to run again: it installs only what is missing.
+# needs, on Debian 12, Debian 13 and Debian testing alike (every name here is
+# the same on all three). Safe to run again: it installs only what is missing.
 set -euo pipefail
 
 packages=(
@@ -22,6 +22,14 @@ packages=(
   # the Wayland test: Qt's Wayland platform, a headless compositor with its
   # Xwayland, key presses on its virtual keyboard, a native Wayland terminal
   qt6-wayland sway xwayland wtype foot
+  # a GNOME desktop with no screen, whose portal asks the user before XTest
+  # keys may reach a window: mutter on its headless back end (with its
+  # Xwayland), the portal and GNOME's back end with its consent dialog, a
+  # session bus, Python's D-Bus and GLib bindings and gdbus to answer the
+  # dialog through mutter's remote-desktop API, and PipeWire with its session
+  # manager for the remote-desktop and screencast sessions mutter opens
+  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon
+  python3-dbus python3-gi gir1.2-glib-2.0 libglib2.0-bin pipewire wireplumber
   # the Windows build and its tests: a cross compiler and Wine
   g++-mingw-w64-x86-64-posix wine wine64
   # Qt for Windows from Debian's source package (apt-get source), and the zip
