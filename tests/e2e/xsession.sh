@@ -83,10 +83,15 @@ xs_focus() {
 }
 
 # Holds F12 longer than one poll of the program, as a person pressing it does.
+# The key goes by its keycode: asked for the keysym, xdotool picks a level of
+# the key and the modifiers it thinks reach it, and with the function keys of
+# newer xkeyboard-config (2.48 in Debian testing) it holds Alt down with F12.
 xs_press_f12() {
-  xdotool keydown F12
+  local key
+  key=$(xmodmap -pke | awk '$4 == "F12" && !k { k = $2 } END { print k }')
+  xdotool keydown "${key:-F12}"
   sleep 0.3
-  xdotool keyup F12
+  xdotool keyup "${key:-F12}"
 }
 
 # Prints the first visible window whose title matches PATTERN, within TIMEOUT
