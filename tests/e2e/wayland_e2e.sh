@@ -37,7 +37,11 @@ need python3 python3
 need setpriv util-linux
 qt_wayland=no
 for dir in /usr/lib/*/qt6/plugins /usr/lib/qt6/plugins /usr/lib64/qt6/plugins; do
-  [ -e "$dir/platforms/libqwayland-generic.so" ] && qt_wayland=yes
+  # One plugin since Qt 6.10 (in Debian testing's libqt6waylandclient6, which
+  # qt6-wayland depends on); before, the generic one of several.
+  if [ -e "$dir/platforms/libqwayland-generic.so" ] || [ -e "$dir/platforms/libqwayland.so" ]; then
+    qt_wayland=yes
+  fi
 done
 [ $qt_wayland = yes ] || missing+=("Qt's Wayland platform plugin (Debian package qt6-wayland)")
 if [ ${#missing[@]} -gt 0 ]; then
