@@ -74,7 +74,9 @@ xs_sink_terminal() {
 xs_focus() {
   local win=$1 i
   for i in $(seq 1 50); do
-    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1
+    # A window not mapped yet refuses both, and set -e would end the script
+    # here: the next round tries again.
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
     sleep 0.1
   done
