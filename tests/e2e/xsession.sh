@@ -8,6 +8,10 @@
 umask 022
 xs_dir=""
 xs_pids=()
+# The command that a script sourcing this was ended on by set -e, for xs_stop
+# to name.
+xs_failed=""
+trap 'xs_failed="line $LINENO: $BASH_COMMAND"' ERR
 xs_outer_env=()
 # shellcheck source=store.sh
 source "$(dirname "${BASH_SOURCE[0]}")/store.sh"
@@ -194,10 +198,11 @@ xs_wait_grep() {
 }
 
 xs_stop() {
-  # From a script's EXIT trap: its status. A script stopped by `set -e` says so
-  # here, where it would otherwise end without a word.
-  local status=$? pid
-  [ "$status" = 0 ] || echo "xsession: the script is ending with status $status" >&2
+  # From a script's EXIT trap: its status (or STATUS, from a trap that ran
+  # something first). A script stopped by `set -e` says so here, where it
+  # would otherwise end without a word.
+  local status=${1:-$?} pid
+  [ "$status" = 0 ] || echo "xsession: the script is ending with status $status${xs_failed:+, after $xs_failed}" >&2
   for ((i = ${#xs_pids[@]} - 1; i >= 0; i--)); do
     kill "${xs_pids[$i]}" 2>/dev/null || true
   done
