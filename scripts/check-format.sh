@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+# Without it every file would look unformatted (a release may lack LLVM 19).
+command -v clang-format-19 >/dev/null ||
+  { echo "check-format.sh: clang-format-19 is not installed (this release does not carry it)"; exit 1; }
 bad=()
 while IFS= read -r f; do
   clang-format-19 --dry-run --Werror "$f" >/dev/null 2>&1 || bad+=("$f")

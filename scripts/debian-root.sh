@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Roots of other Debian releases, for building and testing Murmex Pro there
-# from this machine (CI proves Debian 12 and Debian 13 this way).
+# from this machine (CI proves Debian 12, Debian 13 and Debian testing this
+# way).
 #
 #   debian-root.sh make RELEASE DIR [--bare]
-#       Makes DIR a fresh root of Debian RELEASE (trixie, bookworm ...) with
+#       Makes DIR a fresh root of Debian RELEASE (trixie, bookworm, forky ...) with
 #       every package of scripts/install-deps.sh in it; with --bare, a minimal
 #       root only, as a new user's machine starts. The root is made once by
 #       debootstrap from the archive this machine's apt already uses, packed
@@ -118,9 +119,22 @@ build_root() {  # RELEASE bare|full PACKED
   trap 'unmount_root "$work"; rm -rf "$work"' EXIT
   t0=$(date +%s)
   log "making a $kind root of Debian $release from $archive (once; then it is kept in $cache)"
-  debootstrap --variant=minbase "$release" "$work" "$archive" >"$work.log" 2>&1 ||
+  # debootstrap has a script for each release it knew when it was made; one
+  # younger than it (Debian 12's knows no forky) is made with unstable's,
+  # which every release since Debian 12 shares anyway.
+  local script=/usr/share/debootstrap/scripts/$release
+  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+  debootstrap --variant=minbase "$release" "$work" "$archive" "$script" >"$work.log" 2>&1 ||
     { tail -n 30 "$work.log" >&2; die "debootstrap failed; the whole log: $work.log"; }
   rm -f "$work/etc/apt/sources.list"
+  # A released Debian's own Release file never expires; a rolling one's
+  # (testing, unstable) says Valid-Until a week on, and a mirror that is a
+  # snapshot serves it past that date, when apt would refuse the whole
+  # archive. Such a root takes the archive as the mirror has it.
+  if grep -qs '^Valid-Until:' "$work/var/lib/apt/lists/"*_dists_"${release}"_*Release; then
+    echo 'Acquire::Check-Valid-Until "false";' >"$work/etc/apt/apt.conf.d/99mirror-snapshot"
+    log "$release is a rolling release: its root's apt does not check Valid-Until"
+  fi
   {
     printf 'Types: deb\nURIs: %s\nSuites: %s %s-updates\nComponents: main\n' "$archive" "$release" "$release"
     printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'

@@ -10,6 +10,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 t0=$(date +%s)
+./scripts/install-deps.sh
+# Found out before the long build of Qt for Windows, not after it.
+command -v wine >/dev/null ||
+  { echo "test-windows.sh: Wine is not installed (this release does not carry it)"; exit 1; }
 ./scripts/package-windows.sh
 t1=$(date +%s)
 

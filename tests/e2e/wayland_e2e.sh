@@ -37,7 +37,11 @@ need python3 python3
 need setpriv util-linux
 qt_wayland=no
 for dir in /usr/lib/*/qt6/plugins /usr/lib/qt6/plugins /usr/lib64/qt6/plugins; do
-  [ -e "$dir/platforms/libqwayland-generic.so" ] && qt_wayland=yes
+  # One plugin since Qt 6.10 (in Debian testing's libqt6waylandclient6, which
+  # qt6-wayland depends on); before, the generic one of several.
+  if [ -e "$dir/platforms/libqwayland-generic.so" ] || [ -e "$dir/platforms/libqwayland.so" ]; then
+    qt_wayland=yes
+  fi
 done
 [ $qt_wayland = yes ] || missing+=("Qt's Wayland platform plugin (Debian package qt6-wayland)")
 if [ ${#missing[@]} -gt 0 ]; then
@@ -49,10 +53,27 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murmex-wl.XXXXXX")
 pids=()
+# Whether PID is a process of ours that has not ended yet.
+still_running() {  # PID
+  [ "$(awk '$1 == "PPid:" { print $2 }' "/proc/$1/status" 2>/dev/null)" = $$ ] &&
+    [ "$(awk '$1 == "State:" { print $2 }' "/proc/$1/status" 2>/dev/null)" != Z ]
+}
 cleanup() {
-  local i
+  local i p running
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2>/dev/null || true; done
-  for i in "${pids[@]}"; do wait "$i" 2>/dev/null || true; done
+  # What has not ended 5 s after SIGTERM is killed: foot 1.28 (Debian testing)
+  # now and then hangs on its way out once its compositor has gone, its
+  # SIGTERM pending for good.
+  for i in $(seq 1 50); do
+    running=no
+    for p in "${pids[@]}"; do still_running "$p" && running=yes; done
+    [ $running = yes ] || break
+    sleep 0.1
+  done
+  for p in "${pids[@]}"; do
+    if still_running "$p"; then kill -KILL "$p" 2>/dev/null || true; fi
+    wait "$p" 2>/dev/null || true
+  done
   pids=()
   rm -rf "$work"
 }
@@ -224,8 +245,14 @@ focus() {  # CRITERIA
 }
 
 # Holds F12 on the virtual keyboard longer than one poll of the program.
+# Shift goes down and up first only so that wtype's keymap has a key that the
+# XKB compatibility rules act on: sway of Debian testing passes a keymap on
+# without the parts no key uses, and one of F12 alone then has no
+# compatibility map at all, which Xwayland's xkbcomp cannot do without;
+# Xwayland keeps its default keymap, where F12's keycode of wtype's map is
+# Escape.
 press_f12() {
-  run_as wtype -P F12 -s 300 -p F12
+  run_as wtype -P Shift_L -p Shift_L -P F12 -s 300 -p F12
 }
 
 wait_lines() {  # N TIMEOUT
@@ -269,6 +296,10 @@ caption_stopped=$text_stopped
 # --- Typing through Xwayland --------------------------------------------------
 sway_start force
 [ -n "$x_display" ] || { echo "FAIL: sway started no Xwayland:"; tail -20 "$work/sway-force.log"; exit 1; }
+# Xwayland 24.1.14 (Debian testing) loses the very first key that XTest sends
+# it, press and all, and the release comes alone; the program's first letter
+# would be that key. A Shift of ours goes first instead.
+run_as DISPLAY="$x_display" xdotool key Shift_L
 
 java_title="MurmexJavaSink$$"
 spawn "$work/java.log" "$work/java.log" \

@@ -8,6 +8,10 @@
 umask 022
 xs_dir=""
 xs_pids=()
+# The command that a script sourcing this was ended on by set -e, for xs_stop
+# to name.
+xs_failed=""
+trap 'xs_failed="line $LINENO: $BASH_COMMAND"' ERR
 xs_outer_env=()
 # shellcheck source=store.sh
 source "$(dirname "${BASH_SOURCE[0]}")/store.sh"
@@ -74,9 +78,8 @@ xs_sink_terminal() {
 xs_focus() {
   local win=$1 i
   for i in $(seq 1 50); do
-    # Either may fail while the window is still being mapped; the look at
-    # the focus below decides. (Unguarded, a failed last try ended the
-    # whole script under `set -e`, with nothing said.)
+    # A window not mapped yet refuses both, and set -e would end the script
+    # here: the next round tries again.
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win" >/dev/null 2>&1 || true
     [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
     sleep 0.1
@@ -86,10 +89,15 @@ xs_focus() {
 }
 
 # Holds F12 longer than one poll of the program, as a person pressing it does.
+# The key goes by its keycode: asked for the keysym, xdotool picks a level of
+# the key and the modifiers it thinks reach it, and with the function keys of
+# newer xkeyboard-config (2.48 in Debian testing) it holds Alt down with F12.
 xs_press_f12() {
-  xdotool keydown F12
+  local key
+  key=$(xmodmap -pke | awk '$4 == "F12" && !k { k = $2 } END { print k }')
+  xdotool keydown "${key:-F12}"
   sleep 0.3
-  xdotool keyup F12
+  xdotool keyup "${key:-F12}"
 }
 
 # Prints the first visible window whose title matches PATTERN, within TIMEOUT
@@ -190,10 +198,11 @@ xs_wait_grep() {
 }
 
 xs_stop() {
-  # From a script's EXIT trap: its status. A script stopped by `set -e` says so
-  # here, where it would otherwise end without a word.
-  local status=$? pid
-  [ "$status" = 0 ] || echo "xsession: the script is ending with status $status" >&2
+  # From a script's EXIT trap: its status (or STATUS, from a trap that ran
+  # something first). A script stopped by `set -e` says so here, where it
+  # would otherwise end without a word.
+  local status=${1:-$?} pid
+  [ "$status" = 0 ] || echo "xsession: the script is ending with status $status${xs_failed:+, after $xs_failed}" >&2
   for ((i = ${#xs_pids[@]} - 1; i >= 0; i--)); do
     kill "${xs_pids[$i]}" 2>/dev/null || true
   done

@@ -25,6 +25,7 @@ wine_prefix() {
 
 # Ends every Wine program, then the X session.
 wine_stop() {
+  local status=$?
   wineserver -k 2>/dev/null || true
-  xs_stop
+  xs_stop "$status"
 }
