@@ -23,10 +23,10 @@ packages=(
   # a GNOME desktop with no screen, whose portal asks the user before XTest
   # keys may reach a window: mutter on its headless back end (with its
   # Xwayland), the portal and GNOME's back end with its consent dialog, a
-  # session bus, Python's D-Bus and GLib bindings and gdbus to answer the
+  # session bus and its monitor, Python's D-Bus and GLib bindings and gdbus to answer the
   # dialog through mutter's remote-desktop API, and PipeWire with its session
   # manager for the remote-desktop and screencast sessions mutter opens
-  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon
+  mutter xdg-desktop-portal xdg-desktop-portal-gnome dbus-daemon dbus-bin
   python3-dbus python3-gi gir1.2-glib-2.0 libglib2.0-bin pipewire wireplumber
   # the Windows build: a cross compiler
   g++-mingw-w64-x86-64-posix
