@@ -1,5 +1,6 @@
 #include "platform/x11/x11_connection.h"
 
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 
 #include <mutex>
@@ -123,6 +124,17 @@ std::vector<bool> Connection::keysDown() {
     for (int key = 0; key < 256; ++key)
         down[key] = (static_cast<unsigned char>(bits[key / 8]) >> (key % 8)) & 1;
     return down;
+}
+
+int rawKeyEventsOpcode(Display* dpy) {
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &eventBase, &errorBase)) return 0;
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(dpy, &major, &minor) != Success || (major == 2 && minor < 1)) return 0;
+    return opcode;
 }
 
 Keymap fetchKeymap(Connection& connection, unsigned components) {

@@ -61,6 +61,12 @@ int keyGroup(const XkbDescRec& xkb, KeyCode key, int group);
 // The keysym at (group, level) of a key; NoSymbol outside the key's table.
 KeySym keysymAt(const XkbDescRec& xkb, KeyCode key, int group, int level);
 
+// The XInput extension's opcode where the server has XInput 2.1 or later,
+// else 0: from 2.1 on, raw key events selected on the root window come
+// whatever window has the focus and whoever grabs the keyboard (before, they
+// stop while another client grabs it).
+int rawKeyEventsOpcode(Display* dpy);
+
 // Whether any group and level of the key holds a keysym.
 bool hasAnyKeysym(const XkbDescRec& xkb, KeyCode key);
 

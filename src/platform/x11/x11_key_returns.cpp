@@ -8,14 +8,8 @@ namespace murmex::x11 {
 
 std::unique_ptr<KeyReturns> KeyReturns::listen(Connection& connection) {
     Display* dpy = connection.display();
-    int opcode = 0;
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &eventBase, &errorBase)) return nullptr;
-    int major = 2;
-    int minor = 2;
-    // Before 2.1 raw events go to a client only while it grabs the keyboard.
-    if (XIQueryVersion(dpy, &major, &minor) != Success || (major == 2 && minor < 1)) return nullptr;
+    const int opcode = rawKeyEventsOpcode(dpy);
+    if (!opcode) return nullptr;
     unsigned char keys[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(keys, XI_RawKeyPress);
     XISetMask(keys, XI_RawKeyRelease);

@@ -28,14 +28,8 @@ X11KeyState::~X11KeyState() = default;
 
 bool X11KeyState::selectRawEvents() {
     Display* dpy = connection_->display();
-    int opcode = 0;
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!XQueryExtension(dpy, "XInputExtension", &opcode, &eventBase, &errorBase)) return false;
-    // Before 2.1 raw events stop while another client grabs the keyboard.
-    int major = 2;
-    int minor = 2;
-    if (XIQueryVersion(dpy, &major, &minor) != Success || (major == 2 && minor < 1)) return false;
+    const int opcode = x11::rawKeyEventsOpcode(dpy);
+    if (!opcode) return false;
     unsigned char keys[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(keys, XI_RawKeyPress);
     XISetMask(keys, XI_RawKeyRelease);
