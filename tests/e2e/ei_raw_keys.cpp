@@ -53,7 +53,8 @@ int main() {
     for (;;) {
         XEvent e;
         XNextEvent(dpy, &e);
-        if (e.xcookie.type != GenericEvent || e.xcookie.extension != opcode || !XGetEventData(dpy, &e.xcookie))
+        if (e.xcookie.type != GenericEvent || e.xcookie.extension != opcode ||
+            !XGetEventData(dpy, &e.xcookie))
             continue;
         const auto* raw = static_cast<const XIRawEvent*>(e.xcookie.data);
         // Asked for each time: Xwayland adds and removes devices, and an id
@@ -64,9 +65,10 @@ int main() {
         const char* sym = XKeysymToString(XkbKeycodeToKeysym(dpy, static_cast<KeyCode>(raw->detail), 0, 0));
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
-        std::printf("%ld.%03ld raw %s keycode=%d keysym=%s sourceid=%d source=%s\n", static_cast<long>(ts.tv_sec),
-                    static_cast<long>(ts.tv_nsec / 1000000), e.xcookie.evtype == XI_RawKeyPress ? "press" : "release",
-                    raw->detail, sym ? sym : "none", raw->sourceid, name.c_str());
+        std::printf("%ld.%03ld raw %s keycode=%d keysym=%s sourceid=%d source=%s\n",
+                    static_cast<long>(ts.tv_sec), static_cast<long>(ts.tv_nsec / 1000000),
+                    e.xcookie.evtype == XI_RawKeyPress ? "press" : "release", raw->detail, sym ? sym : "none",
+                    raw->sourceid, name.c_str());
         std::fflush(stdout);
         XFreeEventData(dpy, &e.xcookie);
     }
