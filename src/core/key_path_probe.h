@@ -33,7 +33,7 @@ public:
     // Whether a probe must go out to know the path.
     bool wantsProbe() const { return state_ == State::Unknown; }
     void probeSent(std::int64_t nowMs);
-    // The probe's press and release have come back, both of them.
+    // The probe has come back (its release: a press may be dropped on the way).
     void answered(Via via, std::int64_t nowMs);
     // How long the probe that is out may still take to count as answered at
     // once; 0 when none is out or its time is up.

@@ -53,13 +53,12 @@ bool KeyReturns::takeIn(XEvent& event) {
         if (auto it = releasesOut_.find(key); it != releasesOut_.end() && --it->second <= 0)
             releasesOut_.erase(it);
     }
-    if (probe_ && *probe_ == key && !answer_) {
-        if (press) {
-            probeDown_ = true;
-        } else if (probeDown_) {
-            answer_ = isXtestDevice(source) ? KeyPathProbe::Via::System : KeyPathProbe::Via::Desktop;
-            answerDevice_ = deviceName(source);
-        }
+    // The release answers, with or without its press: a freshly started
+    // Xwayland drops the press of the first XTest key it is sent. The probe
+    // goes out only while no key is down, so no release but its own can follow.
+    if (probe_ && *probe_ == key && !answer_ && !press) {
+        answer_ = isXtestDevice(source) ? KeyPathProbe::Via::System : KeyPathProbe::Via::Desktop;
+        answerDevice_ = deviceName(source);
     }
     return true;
 }
@@ -80,14 +79,12 @@ bool KeyReturns::allReleased() const {
 
 void KeyReturns::expect(KeyCode probe) {
     probe_ = probe;
-    probeDown_ = false;
     answer_.reset();
 }
 
 void KeyReturns::settle() {
     releasesOut_.clear();
     probe_.reset();
-    probeDown_ = false;
     answer_.reset();
 }
 

@@ -42,9 +42,9 @@ public:
         return !releasesOut_.empty() && nowMs - lastReleaseSentMs_ > ms;
     }
 
-    // A probe key went out: its press and release are looked for.
+    // A probe key went out: its release is looked for.
     void expect(KeyCode probe);
-    // Both came back: through which device the release came.
+    // It came back: through which device.
     std::optional<KeyPathProbe::Via> answer() const { return answer_; }
     // The name of the device it came back from.
     const std::string& answerDevice() const { return answerDevice_; }
@@ -64,7 +64,6 @@ private:
     std::map<KeyCode, int> releasesOut_;      // releases sent, not back yet
     std::int64_t lastReleaseSentMs_ = 0;
     std::optional<KeyCode> probe_;
-    bool probeDown_ = false;
     std::optional<KeyPathProbe::Via> answer_;
     std::string answerDevice_;
 };
