@@ -71,7 +71,10 @@ sudo=""
 $sudo apt-get update -qq
 not_carried=()
 for p in "${missing_carried[@]}"; do
-  if apt-cache policy "$p" 2>/dev/null | grep -Eq '^ +Candidate: [^(]'; then
+  # Read whole: `grep -q` would stop reading at its match, and apt-cache,
+  # cut off, would fail the pipeline under pipefail now and then.
+  candidate=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+  if [ -n "$candidate" ] && [ "$candidate" != "(none)" ]; then
     missing+=("$p")
   else
     not_carried+=("$p")
