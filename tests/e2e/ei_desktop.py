@@ -7,8 +7,8 @@ Xwayland never asks the portal for consent because of them.
 
 Reads one command a line on its standard input and answers each with one
 line on its standard output, "ok" or "error: WHY":
-  keys SPEC...        keys one after the other; SPEC is keysym names held
-                      in order and let go in reverse: ctrl+o, alt+i, Escape
+  keys CHORD...       chords one after the other; a CHORD is keysym names
+                      held in order and let go in reverse: ctrl+o, alt+i, Escape
   hold KEY SECONDS    KEY held down for SECONDS
   click X Y           a left click at X,Y of the screen
   shot FILE.png       one frame of the first monitor (needs PipeWire)
@@ -60,9 +60,9 @@ def key(session, sym, down):
     session.NotifyKeyboardKeysym(dbus.UInt32(sym), down)
 
 
-def keys(session, specs):
-    for spec in specs:
-        syms = [keysym(k) for k in spec.split("+")]
+def keys(session, chords):
+    for chord in chords:
+        syms = [keysym(k) for k in chord.split("+")]
         for s in syms:
             key(session, s, True)
             time.sleep(0.03)
