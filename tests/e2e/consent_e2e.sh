@@ -45,6 +45,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/message_table.sh"
 # shellcheck source=store.sh
 source "$here/store.sh"
+# shellcheck source=desktop_user.sh
+source "$here/desktop_user.sh"
 # shellcheck source=texts.sh
 source "$here/texts.sh"
 
@@ -109,14 +111,7 @@ if [ "$(stat -c '%u %a' /tmp/.X11-unix 2>/dev/null)" != "0 1777" ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murmex-consent.XXXXXX")
-if [ "$(id -u)" -eq 0 ]; then
-  id nobody >/dev/null 2>&1 || { echo "FAIL: run as root, this test needs the user nobody"; exit 1; }
-  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-  owner="$(id -u nobody):$(id -g nobody)"
-else
-  as_user=()
-  owner=""
-fi
+desktop_user || exit 1
 # A GNOME session's environment, and nothing of ours; desktop_start adds
 # the session's runtime folder, bus and displays.
 base_env=(HOME="$work/home" PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -124,15 +119,8 @@ base_env=(HOME="$work/home" PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8
 # The sanitizers' options, when the suite runs under them; the leak check is
 # off as in the Wayland test (system libraries of the desktop stack leave
 # blocks that no suppression can name).
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-  value=${!name:-}
-  [ "$name" != ASAN_OPTIONS ] || [ -z "$value" ] || value="$value:detect_leaks=0"
-  [ -z "$value" ] || base_env+=("$name=$value")
-done
+add_sanitizer_env
 user_env=("${base_env[@]}")
-run_as() {
-  "${as_user[@]}" env -i "${user_env[@]}" "$@"
-}
 pids=()
 # run_as in the background, output and errors to FILE; sets pid to the
 # process itself (setpriv and env exec it) and adds it to those that

@@ -19,6 +19,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/message_table.sh"
 # shellcheck source=store.sh
 source "$here/store.sh"
+# shellcheck source=desktop_user.sh
+source "$here/desktop_user.sh"
 
 missing=()
 need() {  # COMMAND DEBIAN_PACKAGE
@@ -79,14 +81,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if [ "$(id -u)" -eq 0 ]; then
-  id nobody >/dev/null 2>&1 || { echo "FAIL: run as root, this test needs the user nobody"; exit 1; }
-  as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups)
-  owner="$(id -u nobody):$(id -g nobody)"
-else
-  as_user=()
-  owner=""
-fi
+desktop_user || exit 1
 # The user's whole environment, and nothing of ours: no DISPLAY of a session
 # this test runs in, for one. sway_start adds the compositor's sockets.
 base_env=(HOME="$work/home" PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -97,15 +92,8 @@ base_env=(HOME="$work/home" PATH="$PATH" LANG=C.UTF-8 LC_ALL=C.UTF-8
 # library (its one frame points into no code), so no suppression can match
 # it: the leak check is off for the programs of this test; the sanitizers'
 # checks of every access and of undefined behaviour stay on.
-for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-  value=${!name:-}
-  [ "$name" != ASAN_OPTIONS ] || [ -z "$value" ] || value="$value:detect_leaks=0"
-  [ -z "$value" ] || base_env+=("$name=$value")
-done
+add_sanitizer_env
 user_env=("${base_env[@]}")
-run_as() {
-  "${as_user[@]}" env -i "${user_env[@]}" "$@"
-}
 # run_as in the background, its output and errors to OUT and ERR; sets pid to
 # the process itself (setpriv and env exec it) and adds it to those the test
 # ends.
