@@ -181,11 +181,8 @@ Talk::Hold Talk::holdFor() {
         pathAfresh_ = true;
         // While the desktop's question waits, answering it is what the user
         // has to do: its dialog may have the focus itself.
-        switch (p_.typist.keyPath(PathQuery::Known)) {
-        case KeyPath::AwaitingConsent: return Hold::Consent;
-        case KeyPath::Refused: return Hold::Refused;
-        default: return hold;
-        }
+        const KeyPath known = p_.typist.keyPath(PathQuery::Known);
+        return known == KeyPath::Open || known == KeyPath::Checking ? hold : pathHold(known);
     }
     if (hold != Hold::None) return hold;
     // Asked last: finding out may send a key, into the window that may have
@@ -194,7 +191,11 @@ Talk::Hold Talk::holdFor() {
     const bool afresh = pathRun_ != run_ || pathAfresh_;
     pathRun_ = run_;
     pathAfresh_ = false;
-    switch (p_.typist.keyPath(afresh ? PathQuery::FindAfresh : PathQuery::Find)) {
+    return pathHold(p_.typist.keyPath(afresh ? PathQuery::FindAfresh : PathQuery::Find));
+}
+
+Talk::Hold Talk::pathHold(KeyPath path) {
+    switch (path) {
     case KeyPath::Open: return Hold::None;
     case KeyPath::Checking: return Hold::PathChecking;
     case KeyPath::AwaitingConsent: return Hold::Consent;

@@ -97,6 +97,8 @@ private:
     Hold holdFor();
     // The holds of where the focus is.
     Hold focusHold();
+    // The hold of where keys go.
+    static Hold pathHold(KeyPath path);
     void takeTarget(const FocusLook& focus);
     void messageDone(bool typed);
     void showCaption(const char* caption);
