@@ -107,8 +107,11 @@ FocusLook X11FocusedWindow::look() {
     // Both answers are in: so is any DestroyNotify the server sent before them.
     takeEvents();
     if (c->broken()) return FocusLook{};
+    // No window has it. On a Wayland desktop a native window may: one that
+    // typed keys cannot reach.
+    const FocusLook::Kind noWindow = onWayland_ ? FocusLook::Kind::NotReachable : FocusLook::Kind::NoWindow;
     if (focus == None || focus == PointerRoot || focus == root) {
-        look.kind = onWayland_ ? FocusLook::Kind::NotReachable : FocusLook::Kind::NoWindow;
+        look.kind = noWindow;
         return look;
     }
     // Up to the child of the root. A window destroyed meanwhile makes
@@ -150,7 +153,7 @@ FocusLook X11FocusedWindow::look() {
         level = std::move(next);
     }
     if (holdsFocusForNoOne(dpy, path.back())) {
-        look.kind = onWayland_ ? FocusLook::Kind::NotReachable : FocusLook::Kind::NoWindow;
+        look.kind = noWindow;
         look.window = 0;
         return look;
     }
