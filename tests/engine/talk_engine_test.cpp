@@ -50,8 +50,10 @@ TEST_F(TalkEngineTest, F12StartsTalkingAndTheListIsTypedOnItsOwnTimers) {
     keys.f12Down = false;
     ASSERT_TRUE(test::runUntil([&] { return engine->talk().isTalking(); }));
     EXPECT_EQ(engine->sendTimer().period(), 1000);
-    ASSERT_TRUE(test::runUntil([&] { return typed() == "hi\n"; })) << typed();
-    EXPECT_EQ(list.current, 0) << "counted as typed";
+    // The text is whole at Enter's press; the message is done, and counted,
+    // only after its release.
+    ASSERT_TRUE(test::runUntil([&] { return list.current == 0; })) << "counted as typed; typed: " << typed();
+    EXPECT_EQ(typed(), "hi\n");
 
     engine->talk().toggleTalking();
     EXPECT_FALSE(engine->sendTimer().isEnabled());
