@@ -100,8 +100,11 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     answer_box "$pid" "Load Quick Save found a file (the link was followed)"
     xs_focus "$xs_main"
     xdotool key ctrl+s
-    sleep 0.5
     data_file="$home/.local/share/Murmex Pro/quicksave.txt"
+    for _ in $(seq 1 50); do
+      [ -f "$data_file" ] && break
+      sleep 0.1
+    done
     [ -f "$data_file" ] && [ ! -s "$data_file" ] ||
       fail "Quick Save did not write the empty list to the data folder: $(ls -l "$data_file" 2>&1)"
     cmp -s "$home/.ssh/authorized_keys" "$case_dir/keys.before" ||

@@ -32,8 +32,10 @@ main=$xs_main
 xdotool key alt+t
 sleep 0.3
 xdotool key Down Return
-sleep 0.3
-grep -qx 'KeepToWindow=1' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its check"; status=1; }
+# Stored as the item is checked; a machine busy with other suites may take a
+# moment to get there.
+xs_wait_grep '^KeepToWindow=1$' "$store/KeepToWindow.conf" 5 >/dev/null ||
+  { echo "FAIL: the item did not store its check"; status=1; }
 
 lines() { sed -e 's/\x1b\[24~//g' "$1" | grep -c . || true; }
 
