@@ -193,6 +193,12 @@ public:
     // it cannot be reached. Outputs that play each step as it is sent need
     // not wait.
     [[nodiscard]] virtual bool sync() { return true; }
+    // Whether the system is still playing steps sent before the last flush()
+    // but one. One that keeps pauses itself plays them at its own pace, and a
+    // busy one falls behind the program's clock: steps sent meanwhile would
+    // wait in its queue and go out after a stop, a grab or a change of the
+    // focus had been seen. Outputs that play each step as it is sent never are.
+    virtual bool behind() { return false; }
     // Whether someone else has changed the keyboard layout (its keymap, or
     // the group in use) since the last readLayout(): keys planned for the old
     // one would type other characters. Outputs whose keys do not depend on

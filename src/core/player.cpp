@@ -122,6 +122,13 @@ void Player::onTimer() {
     case Phase::CuttingAtRelease:
     case Phase::WindingDown:
         timer_.disable();
+        // An output that has fallen behind is given nothing more until it
+        // has caught up: what it holds goes out whatever is seen meanwhile,
+        // so it holds no more than a part or two.
+        if (output_.behind()) {
+            schedule(kBehindPollMs);
+            return;
+        }
         // Each later part of a message is asked for again: a menu or a
         // screen locker may have taken the keyboard since the last one.
         // Once every key of it has been pressed the message has gone out,

@@ -30,6 +30,8 @@ public:
     // meanwhile, the program's own requests included: more would stall the
     // window.
     static constexpr int kOutputAheadMs = 50;
+    // How often an output that has fallen behind is asked again.
+    static constexpr int kBehindPollMs = 5;
     // A stop lets a message finish that has at most this long still to go,
     // and cuts a longer one at its next key release.
     static constexpr int kStopCutMs = 500;

@@ -437,6 +437,23 @@ TEST_F(KeptPausesTest, ALongMessageIsHandedToTheOutputOnlyAFewStepsAhead) {
     EXPECT_GE(wakeUps, playTime(planned(message)) / (Player::kOutputAheadMs + 1));
 }
 
+// A busy system plays kept pauses late: the player hands it nothing more
+// until it has caught up, so that a stop, a grab or a change of the focus
+// finds little still queued there.
+TEST_F(KeptPausesTest, AnOutputThatHasFallenBehindIsGivenNothingMoreUntilItCatchesUp) {
+    const std::string message(200, 'a');
+    player.typeMessage(message);
+    const std::size_t handed = output.steps().size();
+    ASSERT_LT(handed, planned(message).size());
+    output.fallBehind(true);
+    runFor(500);
+    EXPECT_EQ(output.steps().size(), handed) << "nothing more while it is behind";
+    EXPECT_TRUE(player.typing()) << "and asked again";
+    output.fallBehind(false);
+    runOut();
+    EXPECT_EQ(typed(), message + "\n");
+}
+
 TEST_F(KeptPausesTest, AMessageTypedWhileTheOutputPlaysStartsOnceItHasPlayed) {
     player.typeMessage("ab");
     player.typeMessage("cd");

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -108,6 +109,8 @@ struct X11KeyOutput::KeyboardNews {
 constexpr std::chrono::milliseconds kRoundTripServes{10};
 // How long keys that the desktop passes on may take to come back from it.
 constexpr std::int64_t kReturnWaitMs = 500;
+// How long the server is waited for at most when it falls behind.
+constexpr std::int64_t kBehindAtMostMs = 1000;
 
 std::int64_t nowMs() {
     using namespace std::chrono;
@@ -130,6 +133,9 @@ std::unique_ptr<X11KeyOutput> X11KeyOutput::open(const char* display, std::strin
     int errorBase = 0;
     const bool xwayland = XQueryExtension(dpy, "XWAYLAND", &opcode, &eventBase, &errorBase);
     std::unique_ptr<X11KeyOutput> output(new X11KeyOutput(std::move(connection)));
+    output->markWindow_ = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, 0);
+    XSelectInput(dpy, output->markWindow_, PropertyChangeMask);
+    output->markAtom_ = XInternAtom(dpy, "_MURMEX_PRO_PLAYED", False);
     if (xwayland) {
         output->returns_ = x11::KeyReturns::listen(*output->connection_);
         output->probeKey_ = static_cast<KeyCode>(XKeysymToKeycode(dpy, XK_Shift_L));
@@ -347,7 +353,26 @@ bool X11KeyOutput::sendAfter(const Step& step, int pauseMs) {
 
 void X11KeyOutput::flush() {
     changeMapping();
-    if (!connection_->broken()) XFlush(connection_->display());
+    if (connection_->broken()) return;
+    Display* dpy = connection_->display();
+    if (keysSinceMark_) {
+        // XTest holds back every request after a key event until the event's
+        // delay is over, so the server carries this out once it has played
+        // them all.
+        keysSinceMark_ = false;
+        const long mark = 1;
+        XChangeProperty(dpy, markWindow_, markAtom_, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&mark), 1);
+        marksOut_.push_back(nowMs());
+        if (marksOut_.size() > 64) marksOut_.pop_front();
+    }
+    XFlush(dpy);
+}
+
+bool X11KeyOutput::behind() {
+    if (marksOut_.size() <= 1) return false;
+    takeInQueued();
+    return marksOut_.size() > 1 && nowMs() - marksOut_.front() < kBehindAtMostMs && !connection_->broken();
 }
 
 bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
@@ -365,6 +390,7 @@ bool X11KeyOutput::sendUnflushed(const Step& step, int delayMs) {
         if (!XTestFakeKeyEvent(dpy, step.key, press ? True : False, static_cast<unsigned long>(delayMs)))
             return false;
         held_.takeIn(step);
+        keysSinceMark_ = true;
         if (returns_) returns_->sent(step.key, press, nowMs());
         break;
     }
@@ -416,6 +442,10 @@ bool X11KeyOutput::stillBound(KeyCode key, const Pair& pair) {
 }
 
 void X11KeyOutput::takeIn(XEvent& event) {
+    if (event.type == PropertyNotify && event.xproperty.window == markWindow_) {
+        if (!marksOut_.empty()) marksOut_.pop_front();
+        return;
+    }
     if (returns_ && returns_->takeIn(event)) return;
     KeyboardNews& news = *news_;
     // Whether the keys from `first` on, `count` of them, are all keys that we

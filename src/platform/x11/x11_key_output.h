@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,8 +53,14 @@ public:
     // waits its turn, so the order stays as sent.
     bool keepsPauseBetween(const Step& before, const Step& after) const override;
     bool sendAfter(const Step& step, int pauseMs) override;
-    // Sends the keymap changes and key events still in the buffer.
+    // Sends the keymap changes and key events still in the buffer, and after
+    // them a mark: a change of a property of a window of ours, which the
+    // server tells of once it has played every key event sent before it.
     void flush() override;
+    // While the marks of the last two flushes with key events have not come
+    // back: the server plays its kept pauses late (a busy machine). For a
+    // second at most: a mark that never comes back stalls no message.
+    bool behind() override;
     // Waits until the server has carried out every step sent so far (send only
     // flushes them); false when the connection has broken. Where the desktop
     // passes the keys on, also until they have come back from it, for a
@@ -101,6 +108,12 @@ private:
     bool catchUp(bool roundTrip);
 
     std::unique_ptr<x11::Connection> connection_;
+    // The marks of what the server has played (see flush()): an unmapped
+    // window of ours, the property changed, and the marks sent and told of.
+    unsigned long markWindow_ = 0;
+    unsigned long markAtom_ = 0;
+    bool keysSinceMark_ = false;
+    std::deque<std::int64_t> marksOut_;  // when each mark not yet told of was sent
     std::unique_ptr<KeyboardNews> news_;
     std::unique_ptr<x11::KeyReturns> returns_;  // on Xwayland only
     KeyPathProbe probe_;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "platform/x11/x11_key_output.h"
 #include "platform/x11/x11_key_state.h"
@@ -153,6 +154,31 @@ TEST_F(X11KeyOutputTest, TheServerHoldsAKeyEventBackForThePauseBeforeIt) {
     ASSERT_TRUE(output_->sync());
     EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(290));
     EXPECT_FALSE(isDown(f11));
+}
+
+// The server plays kept pauses at its own pace; the output knows from marks
+// that come back how far it has got, without a round trip.
+TEST_F(X11KeyOutputTest, IsBehindWhileTheServerStillPlaysWhatWasFlushedBeforeTheLastFlush) {
+    KeyCode f11 = checker_->keycodeOf("F11");
+    const Step down{Step::Kind::Down, f11, 0, 0};
+    const Step up{Step::Kind::Up, f11, 0, 0};
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(output_->send(down));
+    ASSERT_TRUE(output_->sendAfter(up, 300));
+    output_->flush();
+    EXPECT_FALSE(output_->behind()) << "one flush on its way is not behind";
+    ASSERT_TRUE(output_->sendAfter(down, 300));
+    ASSERT_TRUE(output_->sendAfter(up, 300));
+    output_->flush();
+    EXPECT_TRUE(output_->behind()) << "the server still holds the first release";
+    while (output_->behind() && std::chrono::steady_clock::now() - sent < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(output_->behind());
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(290))
+        << "not before the first flush had been played";
+    ASSERT_TRUE(output_->sync());
+    EXPECT_FALSE(isDown(f11));
+    EXPECT_FALSE(output_->behind());
 }
 
 TEST_F(X11KeyOutputTest, StepsItCannotSendAreRefused) {

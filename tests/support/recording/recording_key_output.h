@@ -73,6 +73,9 @@ public:
     void flush() override { unflushed_ = 0; }
     void keepPauses() { keepsPauses_ = true; }
     bool layoutChanged() override { return layoutChanged_; }
+    // As a busy system that is still playing what it was sent.
+    bool behind() override { return behind_; }
+    void fallBehind(bool behind) { behind_ = behind; }
     // As when the user switches the layout: told until the layout is read again.
     void changeLayout(FakeLayout layout) {
         layout_ = std::move(layout);
@@ -111,6 +114,7 @@ private:
     std::vector<int> pausesBefore_;
     bool keepsPauses_ = false;
     bool layoutChanged_ = false;
+    bool behind_ = false;
     int unflushed_ = 0;
     int refuseFrom_ = -1;
     int refuseCount_ = 0;
