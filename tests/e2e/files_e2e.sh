@@ -101,10 +101,7 @@ if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     xs_focus "$xs_main"
     xdotool key ctrl+s
     data_file="$home/.local/share/Murmex Pro/quicksave.txt"
-    for _ in $(seq 1 50); do
-      [ -f "$data_file" ] && break
-      sleep 0.1
-    done
+    xs_wait_until 5 test -f "$data_file" || true
     [ -f "$data_file" ] && [ ! -s "$data_file" ] ||
       fail "Quick Save did not write the empty list to the data folder: $(ls -l "$data_file" 2>&1)"
     cmp -s "$home/.ssh/authorized_keys" "$case_dir/keys.before" ||
@@ -214,8 +211,8 @@ if xs_open_main "$pid" "$case_dir/program.log"; then
   xdotool key ctrl+c
   sleep 0.3
   xdotool key ctrl+s
-  sleep 0.5
-  [ -f "$case_dir/app/quicksave.txt" ] && [ ! -s "$case_dir/app/quicksave.txt" ] ||
+  saved_empty() { [ -f "$case_dir/app/quicksave.txt" ] && [ ! -s "$case_dir/app/quicksave.txt" ]; }
+  xs_wait_until 5 saved_empty ||
     fail "Ctrl+C did not clear the list: the saved file holds $(od -c "$case_dir/app/quicksave.txt" | head -2)"
   kill -TERM "$pid"
   wait_end "$pid" 5

@@ -82,8 +82,7 @@ xs_focus "$xs_main"
 xdotool key alt+t
 sleep 0.3
 xdotool key Down Return
-sleep 0.3
-grep -qx 'KeepToWindow=0' "$xs_store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
+xs_wait_grep '^KeepToWindow=0$' "$xs_store/KeepToWindow.conf" 5 >/dev/null || { echo "FAIL: the item did not store its clear"; status=1; }
 xs_focus "$game2_win"
 xs_press_f12
 n=$(lines "$game2")

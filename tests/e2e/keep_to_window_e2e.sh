@@ -62,8 +62,7 @@ xs_focus "$main"
 xdotool key alt+t
 sleep 0.3
 xdotool key Down Return
-sleep 0.3
-grep -qx 'KeepToWindow=0' "$store/KeepToWindow.conf" || { echo "FAIL: the item did not store its clear"; status=1; }
+xs_wait_grep '^KeepToWindow=0$' "$store/KeepToWindow.conf" 5 >/dev/null || { echo "FAIL: the item did not store its clear"; status=1; }
 xs_focus "$xs_term"
 xs_press_f12
 xs_wait_lines "$out" $((${#got[@]} + 1)) 10

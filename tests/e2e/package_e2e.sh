@@ -87,8 +87,7 @@ echo "typed: ${#got[@]} lines from the package's program"
 rm "$data/quicksave.txt"
 xs_focus "$main"
 xdotool key ctrl+s
-sleep 0.5
-[ -s "$data/quicksave.txt" ] || fail "Quick Save wrote nothing to $data"
+xs_wait_until 5 test -s "$data/quicksave.txt" || fail "Quick Save wrote nothing to $data"
 [ ! -e "$root/usr/bin/quicksave.txt" ] || fail "Quick Save wrote beside the program"
 kill -TERM "$pid"
 wait "$pid" || { fail "the program did not end cleanly:"; cat "$xs_dir/program.log"; }

@@ -197,6 +197,18 @@ xs_wait_grep() {
   return 1
 }
 
+# Waits up to SECONDS for COMMAND to succeed: for what the program does at
+# once, which a machine busy with other suites may take a moment to show.
+xs_wait_until() {  # SECONDS COMMAND...
+  local timeout=$1 i
+  shift
+  for i in $(seq 1 $((timeout * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 xs_stop() {
   # From a script's EXIT trap: its status (or STATUS, from a trap that ran
   # something first). A script stopped by `set -e` says so here, where it
