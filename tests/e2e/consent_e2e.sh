@@ -49,14 +49,9 @@ source "$here/store.sh"
 source "$here/desktop_user.sh"
 # shellcheck source=texts.sh
 source "$here/texts.sh"
+# shellcheck source=needs.sh
+source "$here/needs.sh"
 
-missing=()
-need() {  # COMMAND DEBIAN_PACKAGE
-  command -v "$1" >/dev/null || missing+=("$1 (Debian package $2)")
-}
-need_file() {  # FILE DEBIAN_PACKAGE
-  [ -e "$1" ] || missing+=("$1 (Debian package $2)")
-}
 need mutter mutter
 need Xwayland xwayland
 need dbus-daemon dbus-daemon
@@ -84,12 +79,7 @@ if [ -n "$shots" ]; then
   need wireplumber wireplumber
   need gst-launch-1.0 gstreamer1.0-tools
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "FAIL: this test needs, and cannot find:"
-  printf '  %s\n' "${missing[@]}"
-  echo "scripts/install-deps.sh installs them all."
-  exit 1
-fi
+needs_met
 
 # The path is told by what this Xwayland can do, not by the release.
 if Xwayland -help 2>&1 | grep -q -- '-enable-ei-portal'; then

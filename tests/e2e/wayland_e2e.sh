@@ -21,11 +21,9 @@ source "$here/message_table.sh"
 source "$here/store.sh"
 # shellcheck source=desktop_user.sh
 source "$here/desktop_user.sh"
+# shellcheck source=needs.sh
+source "$here/needs.sh"
 
-missing=()
-need() {  # COMMAND DEBIAN_PACKAGE
-  command -v "$1" >/dev/null || missing+=("$1 (Debian package $2)")
-}
 need sway sway
 need swaymsg sway
 need Xwayland xwayland
@@ -46,12 +44,7 @@ for dir in /usr/lib/*/qt6/plugins /usr/lib/qt6/plugins /usr/lib64/qt6/plugins; d
   fi
 done
 [ $qt_wayland = yes ] || missing+=("Qt's Wayland platform plugin (Debian package qt6-wayland)")
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "FAIL: this test needs, and cannot find:"
-  printf '  %s\n' "${missing[@]}"
-  echo "scripts/install-deps.sh installs them all."
-  exit 1
-fi
+needs_met
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/murmex-wl.XXXXXX")
 pids=()
